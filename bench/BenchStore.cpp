@@ -1,0 +1,128 @@
+// Loading, saving, Find ID and Insert with 65,534 records.
+#include "BenchData.h"
+#include "BenchRatio.h"
+
+#include "core/store/DataFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace quorix::bench {
+namespace {
+
+constexpr int kRecords = 65534;
+
+const std::string& DataPath() {
+    static const std::string path = [] {
+        const auto p = std::filesystem::temp_directory_path() /
+                       ("quorix-bench-" + std::to_string(::getpid()) + ".dat");
+        TIdStore store;
+        FillStore(store, kRecords);
+        SaveDataFile(p.string(), store);
+        return p.string();
+    }();
+    return path;
+}
+
+void ReadFileBaseline(benchmark::State& state) {
+    const std::string& path = DataPath();
+    std::vector<char> buf(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t got = 0;
+        while (got < buf.size()) {
+            const ssize_t r = ::read(fd, buf.data() + got, buf.size() - got);
+            if (r <= 0)
+                break;
+            got += static_cast<std::size_t>(r);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buf.data());
+    }
+}
+BENCHMARK(ReadFileBaseline)->Name("Load/baseline")->Unit(benchmark::kMillisecond);
+
+void LoadData(benchmark::State& state) {
+    const std::string& path = DataPath();
+    for (auto _ : state) {
+        TIdStore store;
+        LoadDataFile(path, store);
+        benchmark::DoNotOptimize(store.Count());
+    }
+}
+BENCHMARK(LoadData)->Name("Load/quorix")->Unit(benchmark::kMillisecond);
+
+void WriteSyncBaseline(benchmark::State& state) {
+    const std::string path = DataPath() + ".base";
+    std::vector<char> bytes(TIdRecord::kSize * (kRecords + 1), 'x');
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w <= 0)
+                break;
+            done += static_cast<std::size_t>(w);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(WriteSyncBaseline)->Name("Save/baseline")->Unit(benchmark::kMillisecond);
+
+void SaveData(benchmark::State& state) {
+    TIdStore store;
+    FillStore(store, kRecords);
+    const std::string path = DataPath() + ".save";
+    for (auto _ : state)
+        SaveDataFile(path, store);
+    std::remove(path.c_str());
+}
+BENCHMARK(SaveData)->Name("Save/quorix")->Unit(benchmark::kMillisecond);
+
+void FindId(benchmark::State& state) {
+    TIdStore store;
+    FillStore(store, kRecords);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.FindID(BenchId((i % kRecords) * 7 + 3)));
+        ++i;
+    }
+}
+BENCHMARK(FindId)->Name("Store/FindID");
+
+void InsertRemove(benchmark::State& state) {
+    TIdStore store;
+    FillStore(store, kRecords - 1);
+    TIdRecord rec = BenchRecord(kRecords / 2);
+    rec.Set(Field::ID, "MMM55555");
+    for (auto _ : state) {
+        const int pos = store.Insert(rec);
+        state.PauseTiming();
+        store.Remove(pos);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(InsertRemove)->Name("Store/Insert");
+
+struct Goals {
+    Goals() {
+        RegisterGoal("Load/quorix", 2.0);
+        RegisterGoal("Save/quorix", 2.0);
+        RegisterGoal("Store/FindID", 0, 1000);
+        RegisterGoal("Store/Insert", 0, 1'000'000);
+    }
+} goals;
+
+struct Cleanup {
+    ~Cleanup() { std::remove(DataPath().c_str()); }
+};
+
+} // namespace
+} // namespace quorix::bench

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing QuorixW needs.
+# Idempotent: packages already present are left alone and apt is not called at all.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+  libx11-dev libxcb1-dev libxcb-keysyms1-dev
+  # tests, benchmarks, fuzzing
+  libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  # end-to-end harness: X server, window manager, tray, real X clients
+  xvfb xauth openbox tint2 xdotool xclip x11-utils wmctrl imagemagick dbus-x11
+  # fonts the forms ask for
+  fonts-ipafont-gothic fonts-liberation2 fontconfig
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,40 @@
+#pragma once
+// quorixw-cli: COMMAND [--data FILE] [--raw] ARGS...
+// Every command shares these options and the output rules: text is UTF-8, or the CP932
+// bytes unchanged with --raw. A command returns the exit status: 0 done, 1 failed (its
+// message on standard error), 2 usage error.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quorix::cli {
+
+struct CliContext {
+    std::string ProgramFile; // path of the running program
+    std::string DataFile;    // --data, or the program's default data file
+    bool Raw = false;        // --raw
+    std::vector<std::string> Args; // what follows the command, options removed
+    std::FILE* Out = stdout;
+    std::FILE* Err = stderr;
+};
+
+struct CliCommand {
+    const char* Name;
+    const char* Usage; // one line: "list [--format tsv|json]"
+    int (*Run)(CliContext&);
+};
+
+// Commands of each concern, added to the table in CliCommands.cpp.
+int RunList(CliContext&);
+int RunShow(CliContext&);
+
+const std::vector<CliCommand>& Commands();
+
+// Writes CP932 bytes as UTF-8, or unchanged with --raw.
+void PutText(CliContext& ctx, const std::string& cp932);
+// Escapes a field for TSV: backslash, TAB, CR and LF as \\ \t \r \n.
+std::string EscapeField(const std::string& text);
+// Prints "usage" text for all commands.
+void PrintUsage(std::FILE* to);
+
+} // namespace quorix::cli

@@ -1,0 +1,57 @@
+// quorixw-cli: the command-line companion of QuorixW, sharing its core.
+#include "cli/CliCommands.h"
+#include "core/settings/AppDir.h"
+
+#include <cstring>
+#include <string>
+
+using namespace quorix;
+using namespace quorix::cli;
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        }
+    }
+    if (args.empty()) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const CliCommand* command = nullptr;
+    for (const auto& c : Commands())
+        if (args[0] == c.Name)
+            command = &c;
+    if (!command) {
+        std::fprintf(stderr, "quorixw-cli: unknown command '%s'\n", args[0].c_str());
+        PrintUsage(stderr);
+        return 2;
+    }
+
+    CliContext ctx;
+    ctx.ProgramFile = ProgramFilePath(argv[0]);
+    bool haveData = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--data") {
+            if (i + 1 >= args.size()) {
+                std::fputs("quorixw-cli: --data needs a file name\n", stderr);
+                PrintUsage(stderr);
+                return 2;
+            }
+            ctx.DataFile = args[++i];
+            haveData = true;
+        } else if (args[i] == "--raw") {
+            ctx.Raw = true;
+        } else {
+            ctx.Args.push_back(args[i]);
+        }
+    }
+    if (!haveData) {
+        // The program's directory is where the GUI looks too (both are built side by side).
+        const std::string appDir = ResolveAppDir(ctx.ProgramFile);
+        ctx.DataFile = DefaultDataFileName(ctx.ProgramFile, appDir);
+    }
+    return command->Run(ctx);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Where the program keeps its default files.
+#include <string>
+
+namespace quorix {
+
+// The program's directory (with a trailing "/") when it can be written; otherwise the
+// per-user data directory ($XDG_DATA_HOME/QuorixW/ or ~/.local/share/QuorixW/), created.
+std::string ResolveAppDir(const std::string& programFile);
+
+// The data file the program opens when started without one: the value of [FileName] Data
+// in the default settings file, or AppDir + "IDHANDLE.DAT" when missing or empty.
+std::string DefaultDataFileName(const std::string& programFile, const std::string& appDir);
+
+// The full path of the running program (/proc/self/exe), or argv0 when it cannot be read.
+std::string ProgramFilePath(const char* argv0);
+
+} // namespace quorix

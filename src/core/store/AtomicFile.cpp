@@ -1,0 +1,170 @@
+#include "core/store/AtomicFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorix {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+std::int64_t gFaultAfter = -1;
+int gFaultErr = 0;
+std::int64_t gWritten = 0;
+
+std::string DirOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t DefaultMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+} // namespace
+
+void AtomicFileWriter::InjectFaultForTesting(std::int64_t failAfterBytes, int err) {
+    gFaultAfter = failAfterBytes;
+    gFaultErr = err;
+    gWritten = 0;
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!FCommitted)
+        Abandon();
+}
+
+void AtomicFileWriter::Abandon() {
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    if (!FTempPath.empty()) {
+        ::unlink(FTempPath.c_str());
+        FTempPath.clear();
+    }
+}
+
+int AtomicFileWriter::Open(const std::string& path) {
+    Abandon();
+    FCommitted = false;
+    FError = 0;
+    FTarget = path;
+    if (path.empty() || path.back() == '/')
+        return FError = EINVAL;
+
+    // Write through a symbolic link to the file it names, keeping the link.
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved))
+            FTarget = resolved;
+    }
+    struct stat st {};
+    if (::stat(FTarget.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return FError = EISDIR;
+        if ((st.st_mode & 0222) == 0 || ::access(FTarget.c_str(), W_OK) != 0)
+            return FError = EACCES;
+    }
+
+    std::string tmpl = DirOf(FTarget) + "/." + BaseOf(FTarget) + ".tmpXXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    FFd = ::mkstemp(name.data());
+    if (FFd < 0)
+        return FError = errno;
+    FTempPath = name.data();
+    FBuffer.reserve(kBufferSize);
+    return 0;
+}
+
+int AtomicFileWriter::FlushBuffer() {
+    std::size_t done = 0;
+    while (done < FBuffer.size()) {
+        std::size_t chunk = FBuffer.size() - done;
+        if (gFaultAfter >= 0) {
+            if (gWritten >= gFaultAfter)
+                return FError = gFaultErr;
+            chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(gFaultAfter - gWritten));
+        }
+        const ssize_t w = ::write(FFd, FBuffer.data() + done, chunk);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return FError = errno;
+        }
+        done += static_cast<std::size_t>(w);
+        gWritten += w;
+    }
+    FBuffer.clear();
+    return 0;
+}
+
+int AtomicFileWriter::Write(const void* buf, std::size_t n) {
+    if (FError)
+        return FError;
+    if (FFd < 0)
+        return FError = EBADF;
+    const char* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        const std::size_t room = kBufferSize - FBuffer.size();
+        const std::size_t take = std::min(room, n);
+        FBuffer.insert(FBuffer.end(), p, p + take);
+        p += take;
+        n -= take;
+        if (FBuffer.size() == kBufferSize && FlushBuffer())
+            return FError;
+    }
+    return 0;
+}
+
+int AtomicFileWriter::Commit() {
+    if (FError)
+        return FError;
+    if (FFd < 0)
+        return FError = EBADF;
+    if (FlushBuffer())
+        return FError;
+    struct stat st {};
+    const mode_t mode =
+        ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultMode();
+    if (::fchmod(FFd, mode) != 0 && errno != EPERM)
+        return FError = errno;
+    if (::fsync(FFd) != 0)
+        return FError = errno;
+    if (::close(FFd) != 0) {
+        FFd = -1;
+        return FError = errno;
+    }
+    FFd = -1;
+    if (::rename(FTempPath.c_str(), FTarget.c_str()) != 0)
+        return FError = errno;
+    FTempPath.clear();
+    FCommitted = true;
+    // Make the rename itself durable.
+    const int dfd = ::open(DirOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return 0;
+}
+
+} // namespace quorix

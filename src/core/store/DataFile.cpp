@@ -1,0 +1,195 @@
+#include "core/store/DataFile.h"
+
+#include "core/store/AtomicFile.h"
+#include "core/store/IoError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quorix {
+namespace {
+
+constexpr int kSmallestRecord = 234;
+
+// Old layouts: (offset, capacity) of each field present, in Field order.
+struct OldLayout {
+    int Size;
+    FieldLayout Fields[10];
+};
+constexpr OldLayout kLayout626{626,
+                               {{0, 8},
+                                {9, 24},
+                                {34, 80},
+                                {115, 80},
+                                {196, 80},
+                                {277, 80},
+                                {358, 80},
+                                {439, 80},
+                                {520, 80},
+                                {601, 24}}};
+constexpr OldLayout kLayout234{234,
+                               {{0, 8},
+                                {9, 24},
+                                {34, 24},
+                                {59, 24},
+                                {84, 24},
+                                {109, 24},
+                                {134, 24},
+                                {159, 24},
+                                {184, 24},
+                                {209, 24}}};
+
+BytesView OldField(const unsigned char* rec, const FieldLayout& l) {
+    std::size_t len = rec[l.Offset];
+    if (len > l.Capacity)
+        len = l.Capacity;
+    return BytesView(reinterpret_cast<const char*>(rec + l.Offset + 1), len);
+}
+
+std::string ReadErrorMessage(int err) { return "読込ｴﾗｰ: " + IoErrorText(err); }
+
+} // namespace
+
+int RecordSizeForVersion(BytesView version) {
+    version = CutToCapacity(version, 5);
+    if (version.find("v1.2") != BytesView::npos)
+        return static_cast<int>(TIdRecord::kSize);
+    if (version.empty() || version[0] != 'v')
+        return 0;
+    if (version.find("v1.1") != BytesView::npos)
+        return kLayout626.Size;
+    return kLayout234.Size;
+}
+
+TIdRecord ConvertRecord(const unsigned char* bytes, int recordSize) {
+    TIdRecord rec;
+    if (recordSize == static_cast<int>(TIdRecord::kSize)) {
+        std::memcpy(rec.Bytes.data(), bytes, TIdRecord::kSize);
+        return rec;
+    }
+    const OldLayout& layout = recordSize == kLayout626.Size ? kLayout626 : kLayout234;
+    for (int f = 0; f < 10; ++f)
+        rec.Set(static_cast<Field>(f), OldField(bytes, layout.Fields[f]));
+    rec.Set(Field::LastPick, rec.FirstRegist());
+    return rec;
+}
+
+LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& store,
+                        const LoadProgress& progress) {
+    LoadResult result;
+    store.BeginLoad();
+    struct Finish {
+        TIdStore& s;
+        ~Finish() { s.FinishLoad(); }
+    } finish{store};
+
+    auto fail = [&](int err) {
+        result.Status = LoadStatus::ReadError;
+        result.Message = ReadErrorMessage(err);
+        return result;
+    };
+
+    try {
+        // The version text sits in the first field of the first (smallest) record.
+        unsigned char head[TIdRecord::kSize];
+        std::size_t got = 0;
+        if (int err = src.Read(head, kSmallestRecord, got))
+            return fail(err);
+        if (got < static_cast<std::size_t>(kSmallestRecord))
+            return fail(kErrReadPastEnd);
+        const int recSize = RecordSizeForVersion(OldField(head, {0, 8}));
+        if (recSize == 0) {
+            result.Status = LoadStatus::NotDataFile;
+            result.Message = "[" + name + "]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。";
+            return result;
+        }
+        result.RecordSize = recSize;
+        const std::int64_t size = src.Size();
+        const std::int64_t total = size >= 0 ? size / recSize : 0;
+
+        // The rest of the header record.
+        if (recSize > kSmallestRecord) {
+            if (int err = src.Read(head + kSmallestRecord, recSize - kSmallestRecord, got))
+                return fail(err);
+            if (got < static_cast<std::size_t>(recSize - kSmallestRecord))
+                return fail(kErrReadPastEnd);
+        }
+        std::int64_t counter = 1;
+        if (progress)
+            progress(counter, total);
+
+        // Records, read in chunks of whole records.
+        const std::size_t perChunk = 1024;
+        std::vector<unsigned char> buf(perChunk * static_cast<std::size_t>(recSize));
+        for (;;) {
+            if (int err = src.Read(buf.data(), buf.size(), got))
+                return fail(err);
+            const std::size_t whole = got / static_cast<std::size_t>(recSize);
+            for (std::size_t i = 0; i < whole; ++i) {
+                store.AppendLoaded(ConvertRecord(buf.data() + i * recSize, recSize));
+                ++result.Records;
+                ++counter;
+                if (progress)
+                    progress(counter, std::max(total, counter));
+            }
+            if (got % static_cast<std::size_t>(recSize) != 0)
+                return fail(kErrReadPastEnd);
+            if (got < buf.size())
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(ENOMEM);
+    }
+    return result;
+}
+
+LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        LoadResult r;
+        r.Status = LoadStatus::Missing;
+        r.Message = "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。";
+        return r;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        LoadResult r;
+        r.Status = LoadStatus::ReadError;
+        r.Message = ReadErrorMessage(errno);
+        return r;
+    }
+    FdSource src(fd);
+    LoadResult r = ReadDataFile(src, path, store, progress);
+    ::close(fd);
+    return r;
+}
+
+int WriteDataFile(ByteSink& sink, const TIdStore& store) {
+    TIdRecord header;
+    header.Set(Field::ID, kDataFileVersion);
+    if (int err = sink.Write(header.Bytes.data(), TIdRecord::kSize))
+        return err;
+    for (int i = 0; i < store.Count(); ++i)
+        if (int err = sink.Write(store.RecordAt(i).Bytes.data(), TIdRecord::kSize))
+            return err;
+    return 0;
+}
+
+SaveResult SaveDataFile(const std::string& path, const TIdStore& store) {
+    AtomicFileWriter out;
+    int err = out.Open(path);
+    if (!err)
+        err = WriteDataFile(out, store);
+    if (!err)
+        err = out.Commit();
+    if (!err)
+        return {};
+    return {false, "書込ｴﾗｰ: " + IoErrorText(err)};
+}
+
+} // namespace quorix

@@ -1,0 +1,60 @@
+#pragma once
+// The data file: fixed-size records and nothing else. Record 0 is a header whose first
+// field holds the version text "v1.22"; records 1..n are the members in IDlist order.
+// Older files with 626-byte (no last-pick stamp) and 234-byte (24-byte memos) records are
+// read and widened; they are written in the current 651-byte layout by the next save.
+#include "core/store/ByteStream.h"
+#include "core/store/IdStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quorix {
+
+inline constexpr const char* kDataFileVersion = "v1.22";
+
+enum class LoadStatus {
+    Ok,          // every record read
+    Missing,     // no such file
+    NotDataFile, // version text does not begin with "v"
+    ReadError,   // a read failed part-way; the records before it are in the store
+};
+
+struct LoadResult {
+    LoadStatus Status = LoadStatus::Ok;
+    std::string Message;   // the program's message for the user (UTF-8), empty when Ok
+    int RecordSize = 0;    // 651, 626 or 234 once the version was read
+    std::int64_t Records = 0; // records added to the store
+};
+
+// Called after each record with (records read, header included; records in the file,
+// header included). The total may exceed 65,535: callers scale their progress display.
+using LoadProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// Record size for a version text (at most its first five bytes count); 0 when refused.
+int RecordSizeForVersion(BytesView version);
+
+// Widens an old record (626 or 234 bytes) into the current layout; LastPick := FirstRegist.
+TIdRecord ConvertRecord(const unsigned char* bytes, int recordSize);
+
+// Reads a data file from `src` into `store` (which the caller emptied). `name` goes into the
+// messages. The store is renumbered whatever happens.
+LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& store,
+                        const LoadProgress& progress = {});
+LoadResult LoadDataFile(const std::string& path, TIdStore& store,
+                        const LoadProgress& progress = {});
+
+struct SaveResult {
+    bool Ok = true;
+    std::string Message; // "書込ｴﾗｰ: " + the failure's text when not Ok
+};
+
+// Writes the header and every record in IDlist order: 651 x (n + 1) bytes. Returns 0 or
+// an errno value.
+int WriteDataFile(ByteSink& sink, const TIdStore& store);
+// Replaces the file at `path` safely (temporary file, sync, rename); on failure the old
+// file stays whole.
+SaveResult SaveDataFile(const std::string& path, const TIdStore& store);
+
+} // namespace quorix

@@ -1,0 +1,83 @@
+#pragma once
+// The store: one node per record, kept in two sorted orders. `IDlist` orders the nodes by
+// ID, `HandleCombo` by handle; both compare with case folded (CaseFold.h) and put a new
+// entry after the entries equal to it. Every node knows its two positions (IdIndex,
+// HandleIndex), renumbered after every insertion and removal.
+#include "core/store/IdRecord.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quorix {
+
+struct TIdNode {
+    TIdRecord Rec;            // the node owns its record
+    std::int32_t IdIndex = -1;     // position in IDlist
+    std::int32_t HandleIndex = -1; // position in HandleCombo
+};
+
+// Told about every change of the store, before and after it, so that views can follow.
+class StoreObserver {
+public:
+    virtual ~StoreObserver() = default;
+    virtual void BeforeInsert(int /*idPos*/, int /*handlePos*/) {}
+    virtual void AfterInsert() {}
+    virtual void BeforeRemove(int /*idPos*/, int /*handlePos*/) {}
+    virtual void AfterRemove() {}
+    virtual void HandleChanged(int /*handlePos*/) {}
+    virtual void BeforeReset() {}
+    virtual void AfterReset() {}
+};
+
+class TIdStore {
+public:
+    TIdStore() = default;
+    TIdStore(const TIdStore&) = delete;
+    TIdStore& operator=(const TIdStore&) = delete;
+    ~TIdStore();
+
+    int Count() const { return static_cast<int>(FIdList.size()); }
+    bool Empty() const { return FIdList.empty(); }
+
+    // Entry i of IDlist / HandleCombo (0 <= i < Count()).
+    TIdNode* IdAt(int i) const { return FIdList[static_cast<std::size_t>(i)]; }
+    TIdNode* HandleAt(int i) const { return FHandleCombo[static_cast<std::size_t>(i)]; }
+    TIdRecord& RecordAt(int idPos) const { return IdAt(idPos)->Rec; }
+
+    // Adds the record at its sorted places in both lists and renumbers; returns its IDlist
+    // position.
+    int Insert(const TIdRecord& rec);
+    // Removes IDlist entry `idPos` with its record and renumbers.
+    void Remove(int idPos);
+    // Gives the node's record a new handle; its HandleCombo entry keeps its place (the list is
+    // sorted again only by the next load).
+    void ReplaceHandle(TIdNode* node, BytesView handle);
+    // The first IDlist position whose ID equals `id` with case ignored, or -1.
+    int FindID(BytesView id) const;
+    // Renumbers IdIndex and HandleIndex of every node.
+    void SearchListIndexSet();
+    // Frees every record and node and empties both lists.
+    void AllDataClear();
+
+    // Loading: records are appended as read, then sorted (stably, as if each had been
+    // inserted at its sorted place) and renumbered once by FinishLoad. An observer sees one
+    // reset around the whole load.
+    void BeginLoad();
+    void AppendLoaded(const TIdRecord& rec);
+    void FinishLoad();
+
+    void SetObserver(StoreObserver* observer) { FObserver = observer; }
+
+    // Sorted position where an entry would go in each list (after equal entries).
+    int IdInsertPos(BytesView id) const;
+    int HandleInsertPos(BytesView handle) const;
+
+private:
+    std::vector<TIdNode*> FIdList;      // owns the nodes
+    std::vector<TIdNode*> FHandleCombo; // the same nodes, by handle
+    StoreObserver* FObserver = nullptr;
+    bool FLoading = false;
+};
+
+} // namespace quorix

@@ -1,0 +1,220 @@
+#include "core/store/AtomicFile.h"
+#include "core/store/DataFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace quorix;
+using quorix::test::ReadAll;
+using quorix::test::TempDir;
+using quorix::test::WriteAll;
+
+namespace {
+
+// A record of `size` bytes with the given fields (length-prefixed at the layout's offsets).
+std::string OldRecord(int size, const std::vector<std::pair<int, std::string>>& fields) {
+    std::string r(static_cast<std::size_t>(size), '\0');
+    for (const auto& [offset, text] : fields) {
+        r[static_cast<std::size_t>(offset)] = static_cast<char>(text.size());
+        r.replace(static_cast<std::size_t>(offset) + 1, text.size(), text);
+    }
+    return r;
+}
+
+std::string Header(int size, const std::string& version) { return OldRecord(size, {{0, version}}); }
+
+std::string Rec651(const std::string& id, const std::string& handle,
+                   const std::string& first = "", const std::string& last = "") {
+    TIdRecord r;
+    r.Set(Field::ID, id);
+    r.Set(Field::Handle, handle);
+    r.Set(Field::FirstRegist, first);
+    r.Set(Field::LastPick, last);
+    return std::string(reinterpret_cast<const char*>(r.Bytes.data()), TIdRecord::kSize);
+}
+
+LoadResult LoadBytes(const std::string& bytes, TIdStore& store) {
+    MemorySource src(bytes);
+    return ReadDataFile(src, "x.dat", store);
+}
+
+} // namespace
+
+TEST(DataFileRead, VersionTextChoosesTheLayout) {
+    struct Case {
+        std::string Version;
+        int Size;
+    } cases[] = {{"v1.22", 651}, {"v1.2", 651}, {"xv1.2", 651}, {"v1.1", 626}, {"v1.10", 626},
+                 {"v1.0", 234},  {"v", 234},    {"V1.22", 0},   {"", 0},       {"1.22", 0},
+                 {"v1.22junk", 651}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordSizeForVersion(c.Version), c.Size) << c.Version;
+}
+
+TEST(DataFileRead, CurrentLayoutLoadsUnchangedAndSorted) {
+    const std::string bytes = Header(651, "v1.22") + Rec651("ZZZ00001", "zed", "a", "b") +
+                              Rec651("AAA00001", "amy", "c", "d");
+    TIdStore store;
+    const LoadResult r = LoadBytes(bytes, store);
+    EXPECT_EQ(r.Status, LoadStatus::Ok);
+    EXPECT_TRUE(r.Message.empty());
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.IdAt(0)->Rec.ID(), "AAA00001");
+    EXPECT_EQ(store.IdAt(0)->Rec.LastPick(), "d");
+    EXPECT_EQ(store.IdAt(1)->IdIndex, 1);
+}
+
+TEST(DataFileRead, OldLayoutsAreWidenedWithLastPickFromFirstRegist) {
+    const std::string rec626 = OldRecord(626, {{0, "ABC12345"}, {9, "han"}, {34, std::string(80, 'm')},
+                                               {520, "seven"}, {601, "2001/01/01 1:00:00"}});
+    const std::string rec234 = OldRecord(234, {{0, "DEF12345"}, {9, "old"}, {34, "memo1"},
+                                               {184, "memo7"}, {209, "1999/12/31 0:00:00"}});
+    TIdStore s626, s234;
+    EXPECT_EQ(LoadBytes(Header(626, "v1.1") + rec626 + rec626, s626).Status, LoadStatus::Ok);
+    EXPECT_EQ(LoadBytes(Header(234, "v1.0") + rec234, s234).Status, LoadStatus::Ok);
+    ASSERT_EQ(s626.Count(), 2);
+    const TIdRecord& a = s626.RecordAt(0);
+    EXPECT_EQ(a.Memo(1), std::string(80, 'm'));
+    EXPECT_EQ(a.Memo(7), "seven");
+    EXPECT_EQ(a.LastPick(), "2001/01/01 1:00:00");
+    ASSERT_EQ(s234.Count(), 1);
+    const TIdRecord& b = s234.RecordAt(0);
+    EXPECT_EQ(b.Handle(), "old");
+    EXPECT_EQ(b.Memo(1), "memo1");
+    EXPECT_EQ(b.Memo(7), "memo7");
+    EXPECT_EQ(b.FirstRegist(), "1999/12/31 0:00:00");
+    EXPECT_EQ(b.LastPick(), b.FirstRegist());
+}
+
+TEST(DataFileRead, FailuresGiveTheirMessagesAndKeepWhatWasRead) {
+    const std::string pastEnd = "読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました";
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        LoadStatus Status;
+        std::string Message;
+        int Records;
+    } cases[] = {
+        {"zero bytes", "", LoadStatus::ReadError, pastEnd, 0},
+        {"shorter than 234", std::string(100, 'v'), LoadStatus::ReadError, pastEnd, 0},
+        {"capital V", Header(651, "V1.22") + Rec651("AAA00001", ""), LoadStatus::NotDataFile,
+         "[x.dat]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。", 0},
+        {"header only", Header(651, "v1.22"), LoadStatus::Ok, "", 0},
+        {"truncated header", Header(651, "v1.22").substr(0, 300), LoadStatus::ReadError, pastEnd, 0},
+        {"truncated last record",
+         Header(651, "v1.22") + Rec651("AAA00001", "a") + Rec651("BBB00002", "b").substr(0, 100),
+         LoadStatus::ReadError, pastEnd, 1},
+    };
+    for (const auto& c : cases) {
+        TIdStore store;
+        const LoadResult r = LoadBytes(c.Bytes, store);
+        EXPECT_EQ(r.Status, c.Status) << c.What;
+        EXPECT_EQ(r.Message, c.Message) << c.What;
+        EXPECT_EQ(store.Count(), c.Records) << c.What;
+        for (int i = 0; i < store.Count(); ++i)
+            EXPECT_EQ(store.IdAt(i)->IdIndex, i);
+    }
+}
+
+TEST(DataFileRead, MissingFileAndProgress) {
+    TempDir dir;
+    TIdStore store;
+    const std::string missing = dir.File("none.dat");
+    const LoadResult r = LoadDataFile(missing, store);
+    EXPECT_EQ(r.Status, LoadStatus::Missing);
+    EXPECT_EQ(r.Message, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + missing + "]がありません。");
+
+    const std::string path = dir.File("p.dat");
+    WriteAll(path, Header(651, "v1.22") + Rec651("AAA00001", "") + Rec651("AAA00002", ""));
+    std::vector<std::pair<long, long>> steps;
+    LoadDataFile(path, store, [&](std::int64_t d, std::int64_t t) { steps.emplace_back(d, t); });
+    EXPECT_EQ(steps, (std::vector<std::pair<long, long>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+TEST(DataFileRead, MoreThan65535RecordsLoadWhole) {
+    std::string bytes = Header(234, "v1.0");
+    const int n = 70000;
+    bytes.reserve(bytes.size() + 234u * n);
+    for (int i = 0; i < n; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "AB%c%05d", 'A' + i / 100000, i % 100000);
+        bytes += OldRecord(234, {{0, id}});
+    }
+    TIdStore store;
+    EXPECT_EQ(LoadBytes(bytes, store).Status, LoadStatus::Ok);
+    EXPECT_EQ(store.Count(), n);
+}
+
+TEST(DataFileWrite, WritesHeaderAndRecordsInIdOrder) {
+    TempDir dir;
+    TIdStore store;
+    for (const char* id : {"CCC00003", "AAA00001", "BBB00002"}) {
+        TIdRecord r;
+        r.Set(Field::ID, id);
+        store.Insert(r);
+    }
+    const std::string path = dir.File("out.dat");
+    ASSERT_TRUE(SaveDataFile(path, store).Ok);
+    const std::string bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 651u * 4);
+    EXPECT_EQ(bytes.substr(0, 6), std::string("\x05v1.22", 6));
+    EXPECT_EQ(bytes.substr(651, 9), std::string("\x08" "AAA00001"));
+    EXPECT_EQ(bytes.substr(651 * 3, 9), std::string("\x08" "CCC00003"));
+    // And it reads back the same.
+    TIdStore again;
+    EXPECT_EQ(LoadDataFile(path, again).Status, LoadStatus::Ok);
+    EXPECT_EQ(again.Count(), 3);
+}
+
+TEST(DataFileWrite, FailurePartWayLeavesTheOldFileWhole) {
+    TempDir dir;
+    const std::string path = dir.File("keep.dat");
+    const std::string old = Header(651, "v1.22") + Rec651("OLD00001", "old");
+    WriteAll(path, old);
+    ::chmod(path.c_str(), 0640);
+    TIdStore store;
+    for (int i = 0; i < 3000; ++i) { // about 2 MB, more than one buffer
+        TIdRecord r;
+        r.Set(Field::ID, "NEW" + std::to_string(10000 + i));
+        store.Insert(r);
+    }
+    for (const auto& [err, text] : {std::pair{ENOSPC, "ﾃﾞｨｽｸがいっぱいです"},
+                                    std::pair{EIO, "I/O ｴﾗｰ (5)"}}) {
+        AtomicFileWriter::InjectFaultForTesting(1'500'000, err);
+        const SaveResult r = SaveDataFile(path, store);
+        AtomicFileWriter::InjectFaultForTesting(-1, 0);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Message, std::string("書込ｴﾗｰ: ") + text);
+        EXPECT_EQ(ReadAll(path), old);
+    }
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    // A good save keeps the old file's permissions.
+    ASSERT_TRUE(SaveDataFile(path, store).Ok);
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadAll(path).size(), 651u * 3001);
+}
+
+TEST(DataFileWrite, ReadOnlyFileAndMissingFolderAreRefused) {
+    TempDir dir;
+    const std::string path = dir.File("ro.dat");
+    WriteAll(path, "old");
+    ::chmod(path.c_str(), 0444);
+    TIdStore store;
+    SaveResult r = SaveDataFile(path, store);
+    EXPECT_EQ(r.Message, "書込ｴﾗｰ: ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+    EXPECT_EQ(ReadAll(path), "old");
+    r = SaveDataFile(dir.File("no/such/dir.dat"), store);
+    EXPECT_EQ(r.Message, "書込ｴﾗｰ: ﾌｧｲﾙが見つかりません");
+}

@@ -1,0 +1,174 @@
+#include "core/store/IdStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quorix;
+
+namespace {
+
+TIdRecord Rec(const std::string& id, const std::string& handle = "") {
+    TIdRecord r;
+    r.Set(Field::ID, id);
+    r.Set(Field::Handle, handle);
+    return r;
+}
+
+std::vector<std::string> Ids(const TIdStore& s) {
+    std::vector<std::string> out;
+    for (int i = 0; i < s.Count(); ++i)
+        out.emplace_back(s.IdAt(i)->Rec.ID());
+    return out;
+}
+
+std::vector<std::string> Handles(const TIdStore& s) {
+    std::vector<std::string> out;
+    for (int i = 0; i < s.Count(); ++i)
+        out.emplace_back(s.HandleAt(i)->Rec.Handle());
+    return out;
+}
+
+void ExpectIndexesMatch(const TIdStore& s) {
+    for (int i = 0; i < s.Count(); ++i) {
+        EXPECT_EQ(s.IdAt(i)->IdIndex, i);
+        EXPECT_EQ(s.HandleAt(i)->HandleIndex, i);
+    }
+}
+
+} // namespace
+
+TEST(Record, FieldsSitAtTheirOffsetsAndAreCutToCapacity) {
+    TIdRecord r;
+    r.Set(Field::ID, "ABC12345XYZ"); // cut to 8
+    r.Set(Field::Handle, std::string(30, 'h'));
+    r.Set(Field::Memo7, "m7");
+    r.Set(Field::LastPick, "2026/12/15 10:00:00");
+    EXPECT_EQ(r.ID(), "ABC12345");
+    EXPECT_EQ(r.Bytes[0], 8);
+    EXPECT_EQ(r.Handle().size(), 24u);
+    EXPECT_EQ(r.Bytes[9], 24);
+    EXPECT_EQ(r.Bytes[520], 2);
+    EXPECT_EQ(r.Bytes[521], 'm');
+    EXPECT_EQ(r.Bytes[626], 19);
+    EXPECT_EQ(r.LastPick(), "2026/12/15 10:00:00");
+}
+
+TEST(Record, LengthByteIsNeverTrustedBeyondCapacity) {
+    TIdRecord r;
+    r.Bytes[0] = 255;   // ID claims 255 bytes
+    r.Bytes[626] = 200; // LastPick claims 200
+    EXPECT_EQ(r.ID().size(), 8u);
+    EXPECT_EQ(r.LastPick().size(), 24u);
+}
+
+TEST(Store, InsertPlacesInSortedOrderAndRenumbers) {
+    TIdStore s;
+    s.Insert(Rec("ABD00001", "zed"));
+    s.Insert(Rec("ABB99999", "amy"));
+    const int pos = s.Insert(Rec("ABC12345", "Kay"));
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(Ids(s), (std::vector<std::string>{"ABB99999", "ABC12345", "ABD00001"}));
+    EXPECT_EQ(Handles(s), (std::vector<std::string>{"amy", "Kay", "zed"}));
+    ExpectIndexesMatch(s);
+}
+
+TEST(Store, FindIdIgnoresCaseAndReturnsTheFirstOfRepeatedIds) {
+    TIdStore s;
+    s.Insert(Rec("ABC12345", "first"));
+    s.Insert(Rec("XYZ00000"));
+    s.Insert(Rec("abc12345", "second")); // goes after the equal entry
+    EXPECT_EQ(s.FindID("abc12345"), 0);
+    EXPECT_EQ(s.IdAt(0)->Rec.Handle(), "first");
+    EXPECT_EQ(s.IdAt(1)->Rec.Handle(), "second");
+    EXPECT_EQ(s.FindID("XYZ00000"), 2);
+    EXPECT_EQ(s.FindID("ABC1234"), -1);
+    EXPECT_EQ(s.FindID(""), -1);
+}
+
+TEST(Store, RepeatedHandlesEachKeepTheirOwnEntry) {
+    TIdStore s;
+    s.Insert(Rec("AAA00002", "same"));
+    s.Insert(Rec("AAA00001", "same"));
+    ASSERT_EQ(s.Count(), 2);
+    // Each HandleCombo entry leads back to its own IDlist entry.
+    EXPECT_EQ(s.HandleAt(0)->Rec.ID(), "AAA00002");
+    EXPECT_EQ(s.HandleAt(1)->Rec.ID(), "AAA00001");
+    EXPECT_EQ(s.IdAt(s.HandleAt(0)->IdIndex), s.HandleAt(0));
+    EXPECT_EQ(s.HandleAt(s.IdAt(0)->HandleIndex), s.IdAt(0));
+}
+
+TEST(Store, RemoveAndClearKeepInvariants) {
+    TIdStore s;
+    s.SearchListIndexSet(); // empty: nothing happens
+    s.AllDataClear();
+    for (const char* id : {"CCC00003", "AAA00001", "BBB00002"})
+        s.Insert(Rec(id, std::string("h") + id[0]));
+    s.Remove(1);
+    EXPECT_EQ(Ids(s), (std::vector<std::string>{"AAA00001", "CCC00003"}));
+    EXPECT_EQ(Handles(s), (std::vector<std::string>{"hA", "hC"}));
+    ExpectIndexesMatch(s);
+    s.Remove(0);
+    s.Remove(0);
+    EXPECT_EQ(s.Count(), 0);
+    s.Remove(0); // out of range: nothing
+    s.Insert(Rec("DDD00004"));
+    s.AllDataClear();
+    EXPECT_TRUE(s.Empty());
+}
+
+TEST(Store, ReplaceHandleKeepsTheEntryInPlace) {
+    TIdStore s;
+    s.Insert(Rec("AAA00001", "alpha"));
+    s.Insert(Rec("BBB00002", "beta"));
+    s.ReplaceHandle(s.IdAt(0), "zulu");
+    EXPECT_EQ(Handles(s), (std::vector<std::string>{"zulu", "beta"}));
+    ExpectIndexesMatch(s);
+}
+
+TEST(Store, LoadingSortsStablyLikeInsertionOneByOne) {
+    const std::vector<std::pair<std::string, std::string>> recs = {
+        {"ZZZ00001", "b"}, {"aaa00001", "B"}, {"AAA00001", "a"}, {"MMM00001", "_"}, {"mmm00001", "b"}};
+    TIdStore loaded, inserted;
+    loaded.BeginLoad();
+    for (const auto& [id, h] : recs) {
+        loaded.AppendLoaded(Rec(id, h));
+        inserted.Insert(Rec(id, h));
+    }
+    loaded.FinishLoad();
+    EXPECT_EQ(Ids(loaded), Ids(inserted));
+    EXPECT_EQ(Handles(loaded), Handles(inserted));
+    EXPECT_EQ(Handles(loaded), (std::vector<std::string>{"_", "a", "b", "B", "b"}));
+    ExpectIndexesMatch(loaded);
+}
+
+namespace {
+struct RecordingObserver : StoreObserver {
+    std::vector<std::string> Events;
+    void BeforeInsert(int i, int h) override {
+        Events.push_back("+" + std::to_string(i) + "," + std::to_string(h));
+    }
+    void BeforeRemove(int i, int h) override {
+        Events.push_back("-" + std::to_string(i) + "," + std::to_string(h));
+    }
+    void HandleChanged(int h) override { Events.push_back("h" + std::to_string(h)); }
+    void BeforeReset() override { Events.push_back("reset"); }
+    void AfterReset() override { Events.push_back("/reset"); }
+};
+} // namespace
+
+TEST(Store, ObserverHearsEveryChangeWithPositions) {
+    TIdStore s;
+    RecordingObserver obs;
+    s.SetObserver(&obs);
+    s.BeginLoad();
+    s.AppendLoaded(Rec("BBB00002", "b"));
+    s.FinishLoad();
+    s.Insert(Rec("AAA00001", "z"));
+    s.ReplaceHandle(s.IdAt(0), "y");
+    s.Remove(1);
+    s.AllDataClear();
+    EXPECT_EQ(obs.Events, (std::vector<std::string>{"reset", "/reset", "+0,1", "h1", "-1,0",
+                                                    "reset", "/reset"}));
+}
