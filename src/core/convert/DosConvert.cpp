@@ -1,0 +1,102 @@
+#include "core/convert/DosConvert.h"
+
+#include "core/store/AtomicFile.h"
+#include "core/store/DataFile.h"
+#include "core/store/IoError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quorix {
+namespace {
+
+std::string ConvertError(int err) {
+    return "変換ｴﾗｰ: " + IoErrorText(err);
+}
+
+} // namespace
+
+StreamConvertStatus ConvertDosListStream(ByteSource& in, std::int64_t size, ByteSink& out,
+                                         const ConvertProgress& progress) {
+    StreamConvertStatus st;
+    TIdRecord header;
+    header.Set(Field::ID, kDataFileVersion);
+    if ((st.WriteError = out.Write(header.Bytes.data(), TIdRecord::kSize)))
+        return st;
+
+    const DosProgressScale scale = DosProgressFor(size);
+    std::int64_t done = 0;
+    DosListReader reader(
+        [&](std::size_t length) {
+            done += static_cast<std::int64_t>(length) / scale.Step;
+            if (progress)
+                progress(done, scale.Max);
+        },
+        [&](const TIdRecord& rec) {
+            const int err = out.Write(rec.Bytes.data(), TIdRecord::kSize);
+            if (!err)
+                ++st.Records;
+            return err;
+        });
+
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        std::size_t got = 0;
+        const int readErr = in.Read(buf.data(), buf.size(), got);
+        if ((st.WriteError = reader.Feed(BytesView(buf.data(), got))))
+            return st;
+        if (readErr) {
+            st.ReadError = readErr;
+            return st;
+        }
+        if (reader.Ended() || got < buf.size())
+            break;
+    }
+    st.WriteError = reader.Finish();
+    return st;
+}
+
+ConvertResult ConvertDosList(const std::string& inPath, const std::string& outPath,
+                             const ConvertProgress& progress) {
+    ConvertResult r;
+    const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {false, ConvertError(errno), false, 0};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        return {false, ConvertError(EISDIR), false, 0};
+    FdSource in(fd);
+
+    AtomicFileWriter out;
+    if (const int err = out.Open(outPath))
+        return {false, ConvertError(err), false, 0};
+    StreamConvertStatus status;
+    try {
+        status = ConvertDosListStream(in, in.Size(), out, progress);
+    } catch (const std::bad_alloc&) {
+        return {false, ConvertError(ENOMEM), false, 0};
+    }
+    r.Records = status.Records;
+    if (status.WriteError) {
+        // The temporary file is dropped; an old output file stays whole.
+        return {false, ConvertError(status.WriteError), false, status.Records};
+    }
+    if (status.ReadError) {
+        r.Ok = false;
+        r.Message = ConvertError(status.ReadError);
+    }
+    if (const int err = out.Commit())
+        return {false, r.Ok ? ConvertError(err) : r.Message, false, status.Records};
+    r.OutputWritten = true;
+    return r;
+}
+
+} // namespace quorix

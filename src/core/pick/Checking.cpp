@@ -1,0 +1,153 @@
+#include "core/pick/Checking.h"
+
+#include "core/pick/IdFormat.h"
+
+#include <array>
+#include <cstring>
+
+namespace quorix {
+namespace {
+
+enum : unsigned char { kOther = 0, kLetter = 1, kDigit = 2 };
+
+constexpr std::array<unsigned char, 256> MakeClassTable() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = IsAsciiLetter(static_cast<unsigned char>(c))  ? kLetter
+               : IsAsciiDigit(static_cast<unsigned char>(c)) ? kDigit
+                                                             : kOther;
+    return t;
+}
+constexpr std::array<unsigned char, 256> kClass = MakeClassTable();
+
+constexpr bool IsSeparator(unsigned char c) {
+    return c == 9 || c == 13 || (c >= 32 && c <= 47) || (c >= 58 && c <= 63) ||
+           (c >= 91 && c <= 95);
+}
+
+constexpr bool IsBlank(unsigned char c) {
+    return c <= 32;
+}
+
+BytesView Trim(BytesView s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsBlank(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && IsBlank(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Where the text ends: at its first zero byte.
+BytesView UpToZero(BytesView text) {
+    const void* z = std::memchr(text.data(), 0, text.size());
+    return z ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - text.data()))
+             : text;
+}
+
+// An ID at p is eight bytes of the form whose neighbours are no letter or digit, that is a
+// maximal run of letters and digits that is exactly eight bytes long and of the form. The
+// bytes outside a trimmed line (blanks, CR) are no letters or digits either, so the runs of
+// the trimmed line are the runs of the text.
+template <class OnId>
+void ScanLine(const unsigned char* base, std::size_t begin, std::size_t end, OnId&& onId) {
+    std::size_t i = begin;
+    while (i < end) {
+        if (kClass[base[i]] == kOther) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < end && kClass[base[i]] != kOther)
+            ++i;
+        if (i - start == 8) {
+            const unsigned char* p = base + start;
+            if ((kClass[p[0]] & kClass[p[1]] & kClass[p[2]]) == kLetter &&
+                (kClass[p[3]] & kClass[p[4]] & kClass[p[5]] & kClass[p[6]] & kClass[p[7]]) ==
+                    kDigit)
+                onId(start);
+        }
+    }
+}
+
+// Cuts `text` into CR-ended lines, trims each and scans it; onLine(consumed) after each.
+template <class OnId, class OnLine> void ScanText(BytesView text, OnId&& onId, OnLine&& onLine) {
+    const auto* base = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t total = text.size();
+    std::size_t pos = 0;
+    for (;;) {
+        const void* cr = std::memchr(base + pos, '\r', total - pos);
+        const std::size_t lineEnd =
+            cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - base) : total;
+        std::size_t b = pos, e = lineEnd;
+        while (b < e && IsBlank(base[b]))
+            ++b;
+        while (e > b && IsBlank(base[e - 1]))
+            --e;
+        if (e - b >= 8)
+            ScanLine(base, b, e, [&](std::size_t at) { onId(at, e); });
+        pos = cr ? lineEnd + 1 : total;
+        onLine(pos);
+        if (!cr)
+            break;
+    }
+}
+
+} // namespace
+
+Bytes TempHandleGet(BytesView tail) {
+    if (tail.size() <= 8)
+        return {};
+    BytesView s = tail.substr(8, 20);
+    if (!IsSeparator(static_cast<unsigned char>(s[0])))
+        return {};
+    s = Trim(s);
+    std::size_t cut = s.find(' ');
+    if (cut == BytesView::npos)
+        cut = s.find('\t');
+    return Bytes(cut == BytesView::npos ? s : s.substr(0, cut));
+}
+
+std::vector<IdHit> FindIds(BytesView text) {
+    text = UpToZero(text);
+    std::vector<IdHit> hits;
+    ScanText(
+        text,
+        [&](std::size_t at, std::size_t lineEnd) {
+            hits.push_back({at, lineEnd});
+        },
+        [](std::size_t) {});
+    return hits;
+}
+
+void Checking(BytesView text, const TIdStore& store, ResultList& list,
+              const CheckingProgress& afterLine) {
+    text = UpToZero(text);
+    const std::size_t total = text.size();
+    // The lines of this pass are collected and added at the end, as if each had been added
+    // when found: the first of several equal lines is the one kept.
+    std::vector<ResultLine> found;
+    ScanText(
+        text,
+        [&](std::size_t at, std::size_t lineEnd) {
+            ResultLine line;
+            line.Text = UpperAscii(text.substr(at, 8));
+            line.Text += ' ';
+            const int pos = store.FindID(BytesView(line.Text.data(), 8));
+            if (pos >= 0) {
+                const TIdNode* node = store.IdAt(pos);
+                line.Text += store.HandleAt(node->HandleIndex)->Rec.Handle();
+            } else {
+                line.Text += TempHandleGet(text.substr(at, lineEnd - at));
+                line.NewMark = true;
+            }
+            found.push_back(std::move(line));
+        },
+        [&](std::size_t consumed) {
+            if (afterLine)
+                afterLine(consumed, total);
+        });
+    list.AddBatch(std::move(found), /*keepEqual=*/false);
+}
+
+} // namespace quorix

@@ -1,0 +1,154 @@
+#include "core/pick/LogPick.h"
+
+#include "core/pick/IdFormat.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+namespace quorix {
+namespace {
+
+BytesView TrimBlanks(BytesView s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Columns `from` to `to` (1-based, inclusive) of a line, as far as the line reaches.
+BytesView Columns(BytesView line, std::size_t from, std::size_t to) {
+    if (line.size() < from)
+        return {};
+    return line.substr(from - 1, to - from + 1);
+}
+
+struct Layout {
+    std::size_t Slash;      // column of the first slash
+    std::size_t IdColumn;   // first column of the ID
+    std::size_t HandleFrom; // handle columns; 0 for none
+    std::size_t HandleTo;
+};
+constexpr Layout kLayouts[3] = {{43, 23, 5, 22}, {6, 13, 23, 39}, {9, 24, 0, 0}};
+
+} // namespace
+
+void LogText::Assign(Bytes bytes) {
+    FLines.clear();
+    if (const void* z = std::memchr(bytes.data(), 0, bytes.size()))
+        bytes.resize(static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data()));
+    FBytes = std::move(bytes);
+    const char* p = FBytes.data();
+    const std::size_t n = FBytes.size();
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        FLines.emplace_back(start, i - start);
+        i += (c == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < n)
+        FLines.emplace_back(start, n - start);
+}
+
+LogReadResult ReadLogText(ByteSource& src, LogText& text) {
+    LogReadResult result;
+    Bytes bytes;
+    try {
+        const std::int64_t size = src.Size();
+        if (size > 0)
+            bytes.reserve(static_cast<std::size_t>(size));
+        char buf[1 << 16];
+        for (;;) {
+            std::size_t got = 0;
+            const int err = src.Read(buf, sizeof buf, got);
+            bytes.append(buf, got);
+            if (err) {
+                result = {LogReadStatus::NotReadable, kLogNotReadable};
+                break;
+            }
+            if (got < sizeof buf)
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        result = {LogReadStatus::NoMemory, kLogNoMemory};
+    }
+    try {
+        text.Assign(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        // The lines cut so far stay.
+        result = {LogReadStatus::NoMemory, kLogNoMemory};
+    }
+    return result;
+}
+
+LogReadResult ReadLogFile(const std::string& path, LogText& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        text.Assign({});
+        return {LogReadStatus::NotReadable, kLogNotReadable};
+    }
+    FdSource src(fd);
+    LogReadResult r = ReadLogText(src, text);
+    ::close(fd);
+    return r;
+}
+
+LogCheckResult LogCheck(BytesView line) {
+    LogCheckResult r;
+    const std::size_t slash = line.find('/');
+    if (slash == BytesView::npos)
+        return r;
+    for (int i = 0; i < 3; ++i) {
+        const Layout& l = kLayouts[i];
+        if (slash + 1 != l.Slash)
+            continue;
+        const BytesView id = Columns(line, l.IdColumn, l.IdColumn + 7);
+        if (!IDFormatCheck(id))
+            return r;
+        r.Layout = i + 1;
+        r.ID = Bytes(id);
+        if (l.HandleFrom)
+            r.Handle = Bytes(TrimBlanks(Columns(line, l.HandleFrom, l.HandleTo)));
+        return r;
+    }
+    return r;
+}
+
+Bytes LogResultLine(const LogCheckResult& r) {
+    Bytes line = r.ID;
+    line += r.Layout == 3 ? BytesView(" @HP") : BytesView(" ");
+    if (r.Layout != 3)
+        line += r.Handle;
+    return line;
+}
+
+int PickFromLog(const LogText& text, const TIdStore& store, ResultList& list,
+                const LogPickProgress& progress) {
+    list.Clear();
+    std::vector<ResultLine> found;
+    const std::size_t total = text.LineCount();
+    for (std::size_t i = 0; i < total; ++i) {
+        const BytesView line = text.Line(i);
+        if (line.find('/') != BytesView::npos) {
+            const LogCheckResult r = LogCheck(line);
+            if (r.Layout)
+                found.push_back({LogResultLine(r), store.FindID(r.ID) < 0});
+        }
+        if (progress)
+            progress(i + 1, total);
+    }
+    list.AddBatch(std::move(found), /*keepEqual=*/false);
+    return list.Count();
+}
+
+} // namespace quorix
