@@ -1,0 +1,91 @@
+#include "core/browse/Search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quorix;
+
+namespace {
+
+TIdRecord Rec(const std::string& id, const std::string& handle,
+              const std::vector<std::string>& memos = {}) {
+    TIdRecord r;
+    r.Set(Field::ID, id);
+    r.Set(Field::Handle, handle);
+    for (std::size_t i = 0; i < memos.size(); ++i)
+        r.Set(MemoField(static_cast<int>(i) + 1), memos[i]);
+    r.Set(Field::FirstRegist, "2026/01/02 3:04:05");
+    return r;
+}
+
+std::vector<std::string> Texts(const ResultList& l) {
+    std::vector<std::string> out;
+    for (int i = 0; i < l.Count(); ++i)
+        out.push_back(l.At(i).Text);
+    return out;
+}
+
+TEST(SearchSeqTest, ByteExactInMemosOnly) {
+    const TIdRecord r =
+        Rec("ABC12345", "Taro", {"", "apple pie", "", "", "", "", "\x83\x41\x83\x43 end"});
+    struct Case {
+        std::string Text;
+        bool Hit;
+    };
+    const std::vector<Case> cases = {
+        {"apple", true},    {"Apple", false}, // case matters
+        {"e p", true},      {"end", true},    // Memo7 is searched
+        {"\x41\x83", true},                   // a match may begin on a trail byte
+        {"Taro", false},                      // the handle is not searched
+        {"ABC", false},                       // nor the ID
+        {"2026", false},                      // nor the stamps
+        {"", false},        {"apple pie!", false}, {std::string(81, 'a'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SearchSeq(r, c.Text), c.Hit) << c.Text;
+    // Only the first 255 bytes of the search text count.
+    TIdRecord full = Rec("X", "Y", {std::string(80, 'z')});
+    EXPECT_TRUE(SearchSeq(full, std::string(80, 'z')));
+    EXPECT_FALSE(SearchSeq(full, std::string(255, 'z') + "q"));
+}
+
+TEST(SearchTest, ResultLinesOfEveryHit) {
+    TIdStore store;
+    store.Insert(Rec("ZZZ00001", "last", {"x hit"}));
+    store.Insert(Rec("AAA00001", "Taro", {"", "", "hit hit"}));
+    store.Insert(Rec("MMM00001", "none", {"miss"}));
+    // Two records holding the same ID and handle give two equal lines.
+    store.Insert(Rec("AAA00001", "Taro", {"", "", "", "", "", "", "hit"}));
+    ResultList list;
+    list.Add("OLD00001 old", true);
+    EXPECT_EQ(SearchMemos(store, "hit", list), 3);
+    EXPECT_EQ(Texts(list),
+              (std::vector<std::string>{"AAA00001 Taro", "AAA00001 Taro", "ZZZ00001 last"}));
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_FALSE(list.At(i).NewMark);
+    EXPECT_EQ(SearchMemos(store, "nothing", list), 0);
+    EXPECT_TRUE(list.Empty());
+    // A text of blanks only is a valid search text.
+    store.Insert(Rec("BBB00001", "b", {"two  blanks"}));
+    EXPECT_EQ(SearchMemos(store, "  ", list), 1);
+}
+
+TEST(FindHandleTest, WholeTextCaseIgnored) {
+    TIdStore store;
+    store.Insert(Rec("AAA00001", "Taro"));
+    store.Insert(Rec("AAA00002", "\x82\x60\x82\x61")); // full-width "ＡＢ"
+    store.Insert(Rec("AAA00003", "taro"));
+    EXPECT_EQ(store.HandleAt(FindHandle(store, "TARO"))->Rec.ID(), "AAA00001");
+    EXPECT_EQ(FindHandle(store, "Taro "), -1); // not trimmed
+    EXPECT_EQ(FindHandle(store, "Tar"), -1);
+    EXPECT_EQ(FindHandle(store, ""), -1);
+    // Full-width letters fold too.
+    EXPECT_EQ(store.HandleAt(FindHandle(store, "\x82\x81\x82\x82"))->Rec.ID(), "AAA00002");
+    // A replaced handle keeps its place in the list and is still found.
+    store.ReplaceHandle(store.HandleAt(0), "zzz");
+    EXPECT_EQ(FindHandle(store, "ZZZ"), 0);
+}
+
+} // namespace
