@@ -25,13 +25,13 @@ Bytes SearchResultLine(const TIdRecord& rec) {
 
 int SearchMemos(const TIdStore& store, BytesView text, ResultList& list) {
     list.Clear();
-    std::vector<ResultLine> hits;
+    ResultBatch hits;
     for (int i = 0; i < store.Count(); ++i) {
         const TIdRecord& rec = store.RecordAt(i);
         if (SearchSeq(rec, text))
-            hits.push_back({SearchResultLine(rec), false});
+            hits.Add({rec.ID(), " ", rec.Handle()}, false);
     }
-    list.AddBatch(std::move(hits), /*keepEqual=*/true);
+    list.AddBatch(hits, /*keepEqual=*/true);
     return list.Count();
 }
 

@@ -1,8 +1,12 @@
 #include "core/pick/Checking.h"
 
 #include "core/pick/IdFormat.h"
+#include "core/pick/IdLookup.h"
+
+#include <algorithm>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace quorix {
@@ -93,9 +97,8 @@ template <class OnId, class OnLine> void ScanText(BytesView text, OnId&& onId, O
     }
 }
 
-} // namespace
-
-Bytes TempHandleGet(BytesView tail) {
+// The proposed handle as a part of `tail`.
+BytesView TempHandleView(BytesView tail) {
     if (tail.size() <= 8)
         return {};
     BytesView s = tail.substr(8, 20);
@@ -105,7 +108,13 @@ Bytes TempHandleGet(BytesView tail) {
     std::size_t cut = s.find(' ');
     if (cut == BytesView::npos)
         cut = s.find('\t');
-    return Bytes(cut == BytesView::npos ? s : s.substr(0, cut));
+    return cut == BytesView::npos ? s : s.substr(0, cut);
+}
+
+} // namespace
+
+Bytes TempHandleGet(BytesView tail) {
+    return Bytes(TempHandleView(tail));
 }
 
 std::vector<IdHit> FindIds(BytesView text) {
@@ -124,30 +133,53 @@ void Checking(BytesView text, const TIdStore& store, ResultList& list,
               const CheckingProgress& afterLine) {
     text = UpToZero(text);
     const std::size_t total = text.size();
-    // The lines of this pass are collected and added at the end, as if each had been added
-    // when found: the first of several equal lines is the one kept.
-    std::vector<ResultLine> found;
+    std::vector<IdHit> hits;
     ScanText(
         text,
         [&](std::size_t at, std::size_t lineEnd) {
-            ResultLine line;
-            line.Text = UpperAscii(text.substr(at, 8));
-            line.Text += ' ';
-            const int pos = store.FindID(BytesView(line.Text.data(), 8));
-            if (pos >= 0) {
-                const TIdNode* node = store.IdAt(pos);
-                line.Text += store.HandleAt(node->HandleIndex)->Rec.Handle();
-            } else {
-                line.Text += TempHandleGet(text.substr(at, lineEnd - at));
-                line.NewMark = true;
-            }
-            found.push_back(std::move(line));
+            hits.push_back({at, lineEnd});
         },
         [&](std::size_t consumed) {
             if (afterLine)
                 afterLine(consumed, total);
         });
-    list.AddBatch(std::move(found), /*keepEqual=*/false);
+    if (hits.empty())
+        return;
+
+    // Each different ID is looked up once, all of them side by side.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(hits.size());
+    for (const IdHit& h : hits)
+        keys.push_back(FoldedIdKey(text.data() + h.Pos));
+    std::vector<std::uint64_t> unique = keys;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    const std::vector<int> positions = FindIdKeys(store, unique);
+
+    // The lines are added together at the end, as if each had been added when found: the
+    // first of several equal lines is the one kept.
+    ResultBatch found;
+    found.Reserve(hits.size(), hits.size() * (8 + 1 + 24));
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        const IdHit& h = hits[i];
+        const auto u = std::lower_bound(unique.begin(), unique.end(), keys[i]) - unique.begin();
+        const int pos = positions[static_cast<std::size_t>(u)];
+        char id[9];
+        for (int k = 0; k < 8; ++k) {
+            const char c = text[h.Pos + static_cast<std::size_t>(k)];
+            id[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        id[8] = ' ';
+        if (pos >= 0) {
+            // The HandleCombo entry at the node's HandleIndex is this node: its text is the
+            // record's stored handle.
+            found.Add({BytesView(id, 9), store.IdAt(pos)->Rec.Handle()}, false);
+        } else {
+            found.Add({BytesView(id, 9), TempHandleView(text.substr(h.Pos, h.LineEnd - h.Pos))},
+                      true);
+        }
+    }
+    list.AddBatch(found, /*keepEqual=*/false);
 }
 
 } // namespace quorix

@@ -135,19 +135,19 @@ Bytes LogResultLine(const LogCheckResult& r) {
 int PickFromLog(const LogText& text, const TIdStore& store, ResultList& list,
                 const LogPickProgress& progress) {
     list.Clear();
-    std::vector<ResultLine> found;
+    ResultBatch found;
     const std::size_t total = text.LineCount();
     for (std::size_t i = 0; i < total; ++i) {
         const BytesView line = text.Line(i);
         if (line.find('/') != BytesView::npos) {
             const LogCheckResult r = LogCheck(line);
             if (r.Layout)
-                found.push_back({LogResultLine(r), store.FindID(r.ID) < 0});
+                found.Add(LogResultLine(r), store.FindID(r.ID) < 0);
         }
         if (progress)
             progress(i + 1, total);
     }
-    list.AddBatch(std::move(found), /*keepEqual=*/false);
+    list.AddBatch(found, /*keepEqual=*/false);
     return list.Count();
 }
 

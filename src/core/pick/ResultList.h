@@ -7,13 +7,36 @@
 #include "core/text/Bytes.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace quorix {
 
-struct ResultLine {
-    Bytes Text;
+struct ResultLineView {
+    BytesView Text;
     bool NewMark = false; // the line's ID was new when the line was made
+};
+
+// Lines gathered to be added to a list together (their texts kept in one buffer).
+class ResultBatch {
+public:
+    // Adds the line that is the concatenation of `parts`.
+    void Add(std::initializer_list<BytesView> parts, bool newMark);
+    void Add(BytesView text, bool newMark) { Add({text}, newMark); }
+    std::size_t Size() const { return FLines.size(); }
+    bool Empty() const { return FLines.empty(); }
+    void Reserve(std::size_t lines, std::size_t bytes);
+
+private:
+    friend class ResultList;
+    struct Line {
+        std::size_t Offset;
+        std::size_t Length;
+        bool NewMark;
+    };
+    Bytes FText;
+    std::vector<Line> FLines;
 };
 
 // Told about every change of the list, so that a view can follow.
@@ -31,7 +54,10 @@ class ResultList {
 public:
     int Count() const { return static_cast<int>(FLines.size()); }
     bool Empty() const { return FLines.empty(); }
-    const ResultLine& At(int i) const { return FLines[static_cast<std::size_t>(i)].Line; }
+    ResultLineView At(int i) const {
+        const Entry& e = FLines[static_cast<std::size_t>(i)];
+        return {TextOf(e), e.NewMark};
+    }
 
     // Columns 1 to 8 (the ID) and 10 to the end (the handle) of a line; shorter lines give
     // what they have.
@@ -48,9 +74,9 @@ public:
     // Adds a line at its sorted place, after the lines equal to it (search results keep
     // equal lines of different records).
     int AddKeepingEqual(BytesView text, bool newMark);
-    // Adds many lines as if each were added in turn by Add (keepEqual false) or by
+    // Adds the lines of `batch` as if each were added in turn by Add (keepEqual false) or by
     // AddKeepingEqual (keepEqual true); observers see one reset.
-    void AddBatch(std::vector<ResultLine> lines, bool keepEqual);
+    void AddBatch(const ResultBatch& batch, bool keepEqual);
 
     // The position of the first line equal to `text` (case ignored), or -1.
     int Find(BytesView text) const;
@@ -63,13 +89,18 @@ public:
 
 private:
     struct Entry {
-        ResultLine Line;
-        Bytes Key; // the folded text: byte order of keys is CompareFolded order
+        std::uint64_t Prefix; // the first eight folded bytes, for quick comparison
+        std::size_t Offset;   // the text in FText
+        std::size_t Length;
+        bool NewMark;
     };
-    std::size_t LowerBound(const Bytes& key) const;
-    std::size_t UpperBound(const Bytes& key) const;
-    int InsertAt(std::size_t pos, Entry&& e);
+    BytesView TextOf(const Entry& e) const { return BytesView(FText).substr(e.Offset, e.Length); }
+    int Compare(const Entry& a, BytesView aText, const Entry& b, BytesView bText) const;
+    std::size_t LowerBound(std::uint64_t prefix, BytesView text) const;
+    std::size_t UpperBound(std::uint64_t prefix, BytesView text) const;
+    int Insert(BytesView text, bool newMark, bool keepEqual);
 
+    Bytes FText; // the texts of all lines, one after another
     std::vector<Entry> FLines;
     ResultListObserver* FObserver = nullptr;
 };

@@ -23,7 +23,7 @@ TIdRecord Rec(const std::string& id, const std::string& handle,
 std::vector<std::string> Texts(const ResultList& l) {
     std::vector<std::string> out;
     for (int i = 0; i < l.Count(); ++i)
-        out.push_back(l.At(i).Text);
+        out.emplace_back(l.At(i).Text);
     return out;
 }
 

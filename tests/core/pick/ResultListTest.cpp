@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> Texts(const ResultList& l) {
     std::vector<std::string> out;
     for (int i = 0; i < l.Count(); ++i)
-        out.push_back(l.At(i).Text);
+        out.emplace_back(l.At(i).Text);
     return out;
 }
 
@@ -43,15 +43,19 @@ TEST(ResultListTest, ColumnsOfALine) {
 }
 
 TEST(ResultListTest, BatchActsLikeAddingInTurn) {
-    const std::vector<ResultLine> lines = {{"B 1", true}, {"a 2", false}, {"b 1", false},
-                                           {"A 2", true}, {"C", true},    {"b 1", true}};
+    const std::vector<std::pair<std::string, bool>> lines = {
+        {"B 1", true}, {"a 2", false}, {"b 1", false},      {"A 2", true},
+        {"C", true},   {"b 1", true},  {"\x82\x60x", true}, {"\x82\x81X", false}};
     for (bool keepEqual : {false, true}) {
         ResultList one, batch;
         one.Add("a 2", true);
         batch.Add("a 2", true);
-        for (const auto& l : lines)
-            keepEqual ? one.AddKeepingEqual(l.Text, l.NewMark) : one.Add(l.Text, l.NewMark);
-        batch.AddBatch(lines, keepEqual);
+        ResultBatch b;
+        for (const auto& [text, mark] : lines) {
+            keepEqual ? one.AddKeepingEqual(text, mark) : one.Add(text, mark);
+            b.Add(text, mark);
+        }
+        batch.AddBatch(b, keepEqual);
         ASSERT_EQ(Texts(batch), Texts(one)) << keepEqual;
         for (int i = 0; i < one.Count(); ++i)
             EXPECT_EQ(batch.At(i).NewMark, one.At(i).NewMark) << i;
@@ -71,7 +75,10 @@ TEST(ResultListTest, ObserverSeesChanges) {
     l.Add("A", true);
     l.Add("a", true);
     l.ClearMark(1);
-    l.AddBatch({{"C", true}}, false);
+    ResultBatch b;
+    b.Add({"C", "", "D"}, true);
+    l.AddBatch(b, false);
+    EXPECT_EQ(l.At(2).Text, "CD");
     l.Clear();
     EXPECT_EQ(spy.Events,
               (std::vector<std::string>{"insert 0", "insert 0", "mark 1", "reset", "reset"}));
