@@ -2,16 +2,65 @@
 
 #include "core/text/CaseFold.h"
 
+#include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorix {
+
+namespace {
+
+// True when `needle` (not empty) occurs in the memo `m` of `rec`.
+bool MemoContains(const TIdRecord& rec, int m, BytesView needle) {
+    const BytesView memo = rec.Memo(m);
+    const std::size_t n = memo.size(), len = needle.size();
+    if (len > n)
+        return false;
+#if defined(__SSE2__)
+    // Sixteen start positions at a time: the first two and the last byte of the text must
+    // match before the rest is compared. The loads may read past the memo's length (never past the
+    // record: the last memo ends 50 bytes before it), and starts beyond n - len are masked.
+    static_assert(TIdRecord::kSize - (kRecordLayout[static_cast<int>(Field::Memo7)].Offset + 1 +
+                                      kRecordLayout[static_cast<int>(Field::Memo7)].Capacity) >=
+                  15);
+    const char* p = memo.data();
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i second = _mm_set1_epi8(needle[len > 1 ? 1 : 0]);
+    const __m128i last = _mm_set1_epi8(needle.back());
+    const std::size_t secondAt = len > 1 ? 1 : 0;
+    const std::size_t starts = n - len + 1;
+    for (std::size_t i = 0; i < starts; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + secondAt));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + len - 1));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(a2, second)),
+                          _mm_cmpeq_epi8(b, last))));
+        if (starts - i < 16)
+            mask &= (1u << (starts - i)) - 1;
+        while (mask) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            if (len <= 2 || std::memcmp(p + i + bit + 1, needle.data() + 1, len - 2) == 0)
+                return true;
+            mask &= mask - 1;
+        }
+    }
+    return false;
+#else
+    return memo.find(needle) != BytesView::npos;
+#endif
+}
+
+} // namespace
 
 bool SearchSeq(const TIdRecord& rec, BytesView text) {
     text = CutToCapacity(text, kSearchTextLimit);
     if (text.empty())
         return false;
     for (int m = 1; m <= 7; ++m)
-        if (rec.Memo(m).find(text) != BytesView::npos)
+        if (MemoContains(rec, m, text))
             return true;
     return false;
 }

@@ -1,5 +1,7 @@
 #include "core/convert/DosList.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace quorix {
@@ -31,6 +33,14 @@ int TargetOf(int n) {
 constexpr bool IsBlank(unsigned char c) {
     return c <= 32;
 }
+
+// TAB, CR and Ctrl-Z interrupt a run of field bytes.
+constexpr std::array<bool, 256> MakeSpecial() {
+    std::array<bool, 256> t{};
+    t['\t'] = t['\r'] = t[26] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kSpecial = MakeSpecial();
 
 } // namespace
 
@@ -97,18 +107,65 @@ int DosListReader::EndLine() {
     return err;
 }
 
+void DosListReader::Content(const unsigned char* p, std::size_t n) {
+    if (n == 0)
+        return;
+    if (FLength == 0 && (p[0] == '*'))
+        FSkip = true;
+    FLength += n;
+    if (FSkip || FWidth == 0)
+        return;
+    std::size_t i = 0;
+    if (!FStarted) {
+        while (i < n && IsBlank(p[i]))
+            ++i;
+        if (i == n)
+            return;
+        FStarted = true;
+    }
+    // Bytes up to the width are kept; beyond it only a non-blank matters (it keeps the
+    // trailing blanks of the kept part).
+    const std::size_t take = std::min(FWidth - FKept, n - i);
+    std::memcpy(FBuf + FKept, p + i, take);
+    for (std::size_t k = take; k > 0; --k) {
+        if (!IsBlank(p[i + k - 1])) {
+            FLastNonBlank = FKept + k;
+            break;
+        }
+    }
+    FKept += take;
+    i += take;
+    if (!FBeyond)
+        for (; i < n; ++i)
+            if (!IsBlank(p[i])) {
+                FBeyond = true;
+                break;
+            }
+}
+
 int DosListReader::Feed(BytesView bytes) {
     if (FError || FEnded)
         return FError;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = p[i];
+    std::size_t i = 0;
+    while (i < n) {
         if (FAfterCr) {
             FAfterCr = false;
-            if (c == '\n')
+            if (p[i] == '\n') {
+                ++i;
                 continue;
+            }
         }
+        // The run of ordinary bytes up to the next TAB, CR or Ctrl-Z.
+        std::size_t j = i;
+        while (j < n && !kSpecial[p[j]])
+            ++j;
+        Content(p + i, j - i);
+        if (j == n)
+            break;
+        const unsigned char c = p[j];
+        i = j + 1;
         if (c == 26) {
             FEnded = true;
             if (FLength > 0)
@@ -121,28 +178,11 @@ int DosListReader::Feed(BytesView bytes) {
                 return FError;
             continue;
         }
-        if (FLength++ == 0 && (c == '\t' || c == '*'))
+        // TAB: a line that starts with it is skipped; otherwise the next field begins.
+        if (FLength++ == 0)
             FSkip = true;
-        if (FSkip)
-            continue;
-        if (c == '\t') {
+        if (!FSkip)
             EndField();
-            continue;
-        }
-        if (FWidth == 0)
-            continue;
-        if (!FStarted) {
-            if (IsBlank(c))
-                continue;
-            FStarted = true;
-        }
-        if (FKept < FWidth) {
-            FBuf[FKept++] = static_cast<char>(c);
-            if (!IsBlank(c))
-                FLastNonBlank = FKept;
-        } else if (!IsBlank(c)) {
-            FBeyond = true;
-        }
     }
     return 0;
 }

@@ -42,6 +42,7 @@ private:
     void StartLine();
     int EndLine();
     void EndField();
+    void Content(const unsigned char* p, std::size_t n);
 
     LineHandler FOnLine;
     RecordHandler FOnRecord;

@@ -51,6 +51,38 @@ TEST(SearchSeqTest, ByteExactInMemosOnly) {
     EXPECT_FALSE(SearchSeq(full, std::string(255, 'z') + "q"));
 }
 
+// Every memo length, every text length and every place of a match agrees with a plain search.
+TEST(SearchSeqTest, AgreesWithPlainSearch) {
+    unsigned seed = 7;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        TIdRecord r;
+        std::vector<std::string> memos(7);
+        for (int m = 0; m < 7; ++m) {
+            memos[static_cast<std::size_t>(m)].resize(next() % 81);
+            for (char& c : memos[static_cast<std::size_t>(m)])
+                c = "ab\x83"[next() % 3];
+            r.Set(MemoField(m + 1), memos[static_cast<std::size_t>(m)]);
+        }
+        // Bytes after each memo's length must not be taken for a match.
+        for (int f = 0; f < kFieldCount; ++f) {
+            const auto& l = kRecordLayout[static_cast<std::size_t>(f)];
+            for (std::size_t k = 1 + r.Get(static_cast<Field>(f)).size(); k <= l.Capacity; ++k)
+                r.Bytes[l.Offset + k] = 'a';
+        }
+        std::string text(1 + next() % (round % 10 == 0 ? 90 : 5), 'a');
+        for (char& c : text)
+            c = "ab\x83"[next() % 3];
+        bool expected = false;
+        for (const auto& m : memos)
+            expected = expected || m.find(text) != std::string::npos;
+        ASSERT_EQ(SearchSeq(r, text), expected) << round;
+    }
+}
+
 TEST(SearchTest, ResultLinesOfEveryHit) {
     TIdStore store;
     store.Insert(Rec("ZZZ00001", "last", {"x hit"}));
