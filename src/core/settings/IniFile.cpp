@@ -110,7 +110,59 @@ const char* LineBreakOf(BytesView text) {
     return lf != BytesView::npos && lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace
+
+std::optional<std::int32_t> ParseIniInteger(BytesView s) {
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    std::uint64_t v = 0;
+    if (!s.empty() && s.front() == '$') {
+        s.remove_prefix(1);
+    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        s.remove_prefix(2);
+    } else {
+        if (s.empty())
+            return std::nullopt;
+        for (char c : s) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            v = v * 10 + static_cast<unsigned>(c - '0');
+            if (v > 0x80000000u)
+                return std::nullopt;
+        }
+        if (!negative && v == 0x80000000u)
+            return std::nullopt;
+        return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
+                                                  : static_cast<std::int64_t>(v));
+    }
+    if (s.empty())
+        return std::nullopt;
+    for (char c : s) {
+        const int d = HexDigit(c);
+        if (d < 0)
+            return std::nullopt;
+        v = v * 16 + static_cast<unsigned>(d);
+        if (v > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    auto bits = static_cast<std::uint32_t>(v);
+    if (negative)
+        bits = 0u - bits;
+    return static_cast<std::int32_t>(bits);
+}
 
 int IniFile::Load(const std::string& path) {
     FContent.clear();

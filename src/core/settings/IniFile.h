@@ -9,6 +9,7 @@
 #include "core/text/Bytes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,5 +43,10 @@ public:
 private:
     Bytes FContent;
 };
+
+// A value read as a 32-bit integer: an optional sign, then decimal digits, or hexadecimal
+// digits after "$", "0x" or "0X" (covering 32 bits: "$FFFFFFFF" is -1). Anything else,
+// trailing text included, is no number.
+std::optional<std::int32_t> ParseIniInteger(BytesView text);
 
 } // namespace quorix

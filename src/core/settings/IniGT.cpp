@@ -24,61 +24,6 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A 32-bit integer: an optional sign, then decimal digits, or hexadecimal digits after "$",
-// "0x" or "0X". Hexadecimal covers 32 bits ("$FFFFFFFF" is -1); anything else, trailing
-// text included, is no number.
-std::optional<std::int32_t> ParseInteger(BytesView s) {
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    std::uint64_t v = 0;
-    if (!s.empty() && s.front() == '$') {
-        s.remove_prefix(1);
-    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        s.remove_prefix(2);
-    } else {
-        if (s.empty())
-            return std::nullopt;
-        for (char c : s) {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            v = v * 10 + static_cast<unsigned>(c - '0');
-            if (v > 0x80000000u)
-                return std::nullopt;
-        }
-        if (!negative && v == 0x80000000u)
-            return std::nullopt;
-        return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
-                                                  : static_cast<std::int64_t>(v));
-    }
-    if (s.empty())
-        return std::nullopt;
-    for (char c : s) {
-        const int d = HexDigit(c);
-        if (d < 0)
-            return std::nullopt;
-        v = v * 16 + static_cast<unsigned>(d);
-        if (v > 0xFFFFFFFFu)
-            return std::nullopt;
-    }
-    auto bits = static_cast<std::uint32_t>(v);
-    if (negative)
-        bits = 0u - bits;
-    return static_cast<std::int32_t>(bits);
-}
-
 // The per-user configuration directory, standing in for the Windows directory.
 std::string ConfigDir() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -175,7 +120,7 @@ int TIniGT::ReadInteger(BytesView section, BytesView key, int def) const {
     const std::optional<Bytes> stored = ReadRaw(FResolved, section, key);
     if (!stored)
         return def;
-    return ParseInteger(*stored).value_or(def);
+    return ParseIniInteger(*stored).value_or(def);
 }
 
 bool TIniGT::ReadBool(BytesView section, BytesView key, bool def) const {
@@ -189,7 +134,7 @@ WindowPlacement TIniGT::ReadWindowPos(BytesView section, BytesView key,
         return current;
     const auto read = [&](const char* suffix, int def) {
         const std::optional<Bytes> v = ini.Read(section, Bytes(key) + suffix);
-        return v ? ParseInteger(*v).value_or(def) : def;
+        return v ? ParseIniInteger(*v).value_or(def) : def;
     };
     WindowPlacement p;
     p.Flags = read(".Flags", current.Flags);
