@@ -10,9 +10,9 @@
 namespace quorix::cli {
 
 struct CliContext {
-    std::string ProgramFile; // path of the running program
-    std::string DataFile;    // --data, or the program's default data file
-    bool Raw = false;        // --raw
+    std::string ProgramFile;       // path of the running program
+    std::string DataFile;          // --data, or the program's default data file
+    bool Raw = false;              // --raw
     std::vector<std::string> Args; // what follows the command, options removed
     std::FILE* Out = stdout;
     std::FILE* Err = stderr;
@@ -32,8 +32,13 @@ const std::vector<CliCommand>& Commands();
 
 // Writes CP932 bytes as UTF-8, or unchanged with --raw.
 void PutText(CliContext& ctx, const std::string& cp932);
-// Escapes a field for TSV: backslash, TAB, CR and LF as \\ \t \r \n.
-std::string EscapeField(const std::string& text);
+// A field in the output's code: UTF-8, or the CP932 bytes unchanged with --raw.
+std::string OutputField(const CliContext& ctx, const std::string& cp932);
+// True for a byte that can follow a lead byte in a double-byte character (40-7E, 80-FC).
+bool IsTrailByte(unsigned char c);
+// Escapes a field for TSV: backslash, TAB, CR and LF as \\ \t \r \n. For CP932 text
+// (`cp932`) a double-byte character's trail byte is never taken for a backslash.
+std::string EscapeField(const std::string& text, bool cp932);
 // Prints "usage" text for all commands.
 void PrintUsage(std::FILE* to);
 
