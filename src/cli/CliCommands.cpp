@@ -8,6 +8,11 @@ const std::vector<CliCommand>& Commands() {
     static const std::vector<CliCommand> table{
         {"list", "list [--format tsv|json]", RunList},
         {"show", "show ID", RunShow},
+        {"pick", "pick [FILE|-]", RunPick},
+        {"logpick", "logpick LOGFILE", RunLogPick},
+        {"search", "search TEXT", RunSearch},
+        {"convert", "convert LSTFILE OUTFILE [--force]", RunConvert},
+        {"copy", "copy --item N ID", RunCopy},
     };
     return table;
 }

@@ -27,6 +27,11 @@ struct CliCommand {
 // Commands of each concern, added to the table in CliCommands.cpp.
 int RunList(CliContext&);
 int RunShow(CliContext&);
+int RunPick(CliContext&);
+int RunLogPick(CliContext&);
+int RunSearch(CliContext&);
+int RunConvert(CliContext&);
+int RunCopy(CliContext&);
 
 const std::vector<CliCommand>& Commands();
 

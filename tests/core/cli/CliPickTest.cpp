@@ -1,0 +1,182 @@
+// quorixw-cli pick, logpick, search, convert and copy as a user runs them.
+#include "core/store/DataFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+using namespace quorix;
+using quorix::test::ReadAll;
+using quorix::test::TempDir;
+using quorix::test::WriteAll;
+
+extern char** environ;
+
+namespace {
+
+struct CliRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs quorixw-cli with `args` and `input` on its standard input.
+CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
+    TempDir io;
+    WriteAll(io.File("in"), input);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, io.File("in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, io.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&fa, 2, io.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> all{QUORIX_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    CliRun r;
+    if (posix_spawn(&pid, QUORIX_CLI, &fa, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    r.Out = ReadAll(io.File("out"));
+    r.Err = ReadAll(io.File("err"));
+    return r;
+}
+
+class CliPickTest : public ::testing::Test {
+protected:
+    CliPickTest() {
+        TIdStore store;
+        TIdRecord r;
+        r.Set(Field::ID, "DEF67890");
+        r.Set(Field::Handle, "\xCA\xC5\xBA"); // "ﾊﾅｺ"
+        r.Set(Field::Memo1, "likes tea");
+        r.Set(Field::Memo7, "\x83\x5C"); // "ソ": its trail byte is a backslash
+        store.Insert(r);
+        TIdRecord s;
+        s.Set(Field::ID, "XYZ00001");
+        s.Set(Field::Handle, "Ji\tro");
+        s.Set(Field::Memo2, "tea time");
+        store.Insert(s);
+        data = dir.File("ids.dat");
+        SaveDataFile(data, store);
+    }
+    TempDir dir;
+    std::string data;
+};
+
+TEST_F(CliPickTest, PickFromInputOrFile) {
+    const std::string text = "hi ABC12345 ｱｲｳ and def67890 x\r\nxyz00001\\y";
+    CliRun r = Cli({"pick", "--data", data}, text);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "new\tABC12345 ｱｲｳ\nknown\tDEF67890 ﾊﾅｺ\nknown\tXYZ00001 Ji\\tro\n");
+    WriteAll(dir.File("t.txt"), "ABC12345\\Taro");
+    r = Cli({"pick", dir.File("t.txt"), "--data", data});
+    EXPECT_EQ(r.Out, "new\tABC12345 \\\\Taro\n");
+    // --raw: the bytes go in and come out unchanged.
+    r = Cli({"pick", "-", "--raw", "--data", data}, "ABC12345 \xB1\xB2");
+    EXPECT_EQ(r.Out, "new\tABC12345 \xB1\xB2\n");
+    // Characters CP932 cannot hold become "?".
+    r = Cli({"pick", "--data", data}, "ABC12345 \xF0\x9F\x98\x80x");
+    EXPECT_EQ(r.Out, "new\tABC12345 ?x\n");
+}
+
+TEST_F(CliPickTest, PickKeepsFirst15999Bytes) {
+    const std::string pad(15999 - 8, ' ');
+    CliRun r = Cli({"pick", "--data", data}, pad + "ABC12345");
+    EXPECT_EQ(r.Out, "new\tABC12345 \n");
+    r = Cli({"pick", "--data", data}, pad + " ABC12345");
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Status, 0);
+}
+
+TEST_F(CliPickTest, PickWithoutDataFileStillPicks) {
+    CliRun r = Cli({"pick", "--data", dir.File("none.dat")}, "ABC12345 Taro");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, "new\tABC12345 Taro\n");
+    EXPECT_NE(r.Err.find("がありません。"), std::string::npos) << r.Err;
+    r = Cli({"pick", dir.File("none.txt"), "--data", data});
+    EXPECT_EQ(r.Status, 1);
+}
+
+TEST_F(CliPickTest, LogPick) {
+    const std::string log = "12-34/xxxxxxDEF67890  Hanako\n12:34:56/" + std::string(14, ' ') +
+                            "abc00001\r" + "nothing here\r\n";
+    WriteAll(dir.File("a.log"), log);
+    CliRun r = Cli({"logpick", dir.File("a.log"), "--data", data});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "new\tabc00001 @HP\nknown\tDEF67890 Hanako\n");
+    r = Cli({"logpick", dir.File("none.log"), "--data", data});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "ﾌｧｲﾙが読めませんでした\n");
+    EXPECT_EQ(Cli({"logpick", "--data", data}).Status, 2);
+}
+
+TEST_F(CliPickTest, Search) {
+    CliRun r = Cli({"search", "tea", "--data", data});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "known\tDEF67890 ﾊﾅｺ\nknown\tXYZ00001 Ji\\tro\n");
+    r = Cli({"search", "ソ", "--data", data});
+    EXPECT_EQ(r.Out, "known\tDEF67890 ﾊﾅｺ\n");
+    r = Cli({"search", "", "--data", data});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "部分一致文字列を入力してください。\n");
+    r = Cli({"search", "Tea", "--data", data});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "一致するデータがありません。\n");
+}
+
+TEST_F(CliPickTest, Convert) {
+    WriteAll(dir.File("ID.LST"), "AAA00001\tTaro\tmemo\r\n*comment\r\nBBB00002\tJiro\r\n");
+    CliRun r = Cli({"convert", dir.File("ID.LST"), dir.File("new.dat")});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadAll(dir.File("new.dat")).size(), 3u * 651);
+    r = Cli({"list", "--data", dir.File("new.dat")});
+    EXPECT_EQ(r.Out.substr(0, 19), "AAA00001\tTaro\tmemo\t");
+    // An existing output is refused without --force, and left as it was.
+    WriteAll(dir.File("old.dat"), "old");
+    r = Cli({"convert", dir.File("ID.LST"), dir.File("old.dat")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find(dir.File("old.dat")), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadAll(dir.File("old.dat")), "old");
+    r = Cli({"convert", dir.File("ID.LST"), dir.File("old.dat"), "--force"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadAll(dir.File("old.dat")).size(), 3u * 651);
+    // A missing list writes nothing.
+    r = Cli({"convert", dir.File("none.lst"), dir.File("x.dat")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err.rfind("変換ｴﾗｰ: ", 0), 0u) << r.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.dat")));
+    EXPECT_EQ(Cli({"convert", dir.File("ID.LST")}).Status, 2);
+}
+
+TEST_F(CliPickTest, Copy) {
+    CliRun r = Cli({"copy", "--item", "0", "def67890", "--data", data});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "DEF67890 ﾊﾅｺ");
+    r = Cli({"copy", "--item", "10", "XYZ00001", "--raw", "--data", data});
+    EXPECT_EQ(r.Out, "XYZ00001\r\nJi\tro\r\n\r\ntea time\r\n\r\n\r\n\r\n\r\n\r\n");
+    r = Cli({"copy", "--item", "9", "DEF67890", "--data", data});
+    EXPECT_EQ(r.Out, "ソ");
+    r = Cli({"copy", "--item", "1", "QQQ00000", "--data", data});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "ID[QQQ00000]は登録されていません。\n");
+    EXPECT_EQ(Cli({"copy", "--item", "11", "DEF67890", "--data", data}).Status, 2);
+    EXPECT_EQ(Cli({"copy", "DEF67890", "--data", data}).Status, 2);
+}
+
+} // namespace
