@@ -20,7 +20,7 @@
 
 namespace {
 
-const QColor kGlyphKey(128, 128, 0);   // olive: the glyph cells' transparent colour
+const QColor kGlyphKey(128, 128, 0);     // olive: the glyph cells' transparent colour
 const QColor kFaceApprox(224, 224, 224); // what half-covered edge pixels are blended over
 
 QImage Render(const QString& src, int width, int height) {
@@ -95,8 +95,10 @@ bool Glyph(const QString& src, const QString& out) {
     if (rgba.isNull())
         return false;
     if (rgba.pixelColor(0, 15).alpha() >= 128) {
-        std::fprintf(stderr, "quorix_artgen: %s covers the bottom-left pixel, which must stay "
-                             "the transparent colour\n", qPrintable(src));
+        std::fprintf(stderr,
+                     "quorix_artgen: %s covers the bottom-left pixel, which must stay "
+                     "the transparent colour\n",
+                     qPrintable(src));
         return false;
     }
     const QImage up = Keyed(rgba, kGlyphKey);
