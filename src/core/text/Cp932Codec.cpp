@@ -50,7 +50,9 @@ Converter& Encoder() {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
-bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+bool IsTrailByte(unsigned char c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
 
 // Reads one UTF-8 character at `i`; returns its code point (U+FFFD for a malformed
 // sequence) and advances `i`.
@@ -112,17 +114,28 @@ void AppendUtf8(std::string& out, char32_t cp) {
 // mapped to what a Japanese Windows user's keyboard gives.
 char32_t OneWayForm(char32_t cp) {
     switch (cp) {
-    case 0x301C: return 0xFF5E; // WAVE DASH -> FULLWIDTH TILDE (81 60)
-    case 0x2212: return 0xFF0D; // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (81 7C)
-    case 0x2014: return 0x2015; // EM DASH -> HORIZONTAL BAR (81 5C)
-    case 0x2016: return 0x2225; // DOUBLE VERTICAL LINE -> PARALLEL TO (81 61)
-    case 0x00A2: return 0xFFE0; // CENT SIGN (81 91)
-    case 0x00A3: return 0xFFE1; // POUND SIGN (81 92)
-    case 0x00AC: return 0xFFE2; // NOT SIGN (81 CA)
-    case 0x00A6: return 0xFFE4; // BROKEN BAR (FA 55)
-    case 0x00A5: return 0x005C; // YEN SIGN: the yen key types 5C
-    case 0x203E: return 0x007E; // OVERLINE: 7E
-    default: return cp;
+    case 0x301C:
+        return 0xFF5E; // WAVE DASH -> FULLWIDTH TILDE (81 60)
+    case 0x2212:
+        return 0xFF0D; // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (81 7C)
+    case 0x2014:
+        return 0x2015; // EM DASH -> HORIZONTAL BAR (81 5C)
+    case 0x2016:
+        return 0x2225; // DOUBLE VERTICAL LINE -> PARALLEL TO (81 61)
+    case 0x00A2:
+        return 0xFFE0; // CENT SIGN (81 91)
+    case 0x00A3:
+        return 0xFFE1; // POUND SIGN (81 92)
+    case 0x00AC:
+        return 0xFFE2; // NOT SIGN (81 CA)
+    case 0x00A6:
+        return 0xFFE4; // BROKEN BAR (FA 55)
+    case 0x00A5:
+        return 0x005C; // YEN SIGN: the yen key types 5C
+    case 0x203E:
+        return 0x007E; // OVERLINE: 7E
+    default:
+        return cp;
     }
 }
 
