@@ -147,8 +147,9 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     const std::size_t left = s.size() - i;
     const auto cont = [](unsigned char x) { return (x & 0xC0) == 0x80; };
     if (c >= 0xC2 && c <= 0xDF && left >= 2 && cont(b(1))) {
+        const char32_t cp = (char32_t{c & 0x1Fu} << 6) | (b(1) & 0x3Fu);
         i += 2;
-        return (char32_t{c & 0x1Fu} << 6) | (b(1) & 0x3Fu);
+        return cp;
     }
     if (c >= 0xE0 && c <= 0xEF && left >= 3 && cont(b(1)) && cont(b(2))) {
         const char32_t cp =
