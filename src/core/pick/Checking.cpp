@@ -44,6 +44,8 @@ BytesView Trim(BytesView s) {
 
 // Where the text ends: at its first zero byte.
 BytesView UpToZero(BytesView text) {
+    if (text.empty())
+        return text;
     const void* z = std::memchr(text.data(), 0, text.size());
     return z ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - text.data()))
              : text;
@@ -80,7 +82,7 @@ template <class OnId, class OnLine> void ScanText(BytesView text, OnId&& onId, O
     const std::size_t total = text.size();
     std::size_t pos = 0;
     for (;;) {
-        const void* cr = std::memchr(base + pos, '\r', total - pos);
+        const void* cr = pos < total ? std::memchr(base + pos, '\r', total - pos) : nullptr;
         const std::size_t lineEnd =
             cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - base) : total;
         std::size_t b = pos, e = lineEnd;
