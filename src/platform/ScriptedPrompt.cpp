@@ -41,13 +41,13 @@ BoxAnswer ScriptedPrompt::MessageBox(BoxKind kind, const QString& text, BoxButto
     e.Text = text;
     e.Caption = BoxCaption(kind);
     FEvents.push_back(e);
+    if (buttons == BoxButtons::Ok)
+        return BoxAnswer::Ok;
     if (!FBoxAnswers.empty()) {
         const BoxAnswer a = FBoxAnswers.front();
         FBoxAnswers.pop_front();
         return a;
     }
-    if (buttons == BoxButtons::Ok)
-        return BoxAnswer::Ok;
     ++FUnexpected;
     return buttons == BoxButtons::OkCancel ? BoxAnswer::Cancel : BoxAnswer::No;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The user prompts for tests: every answer is queued beforehand, every prompt is recorded
-// with its exact text. A prompt without a queued answer is recorded as unexpected and gets
-// the most cautious answer (OK for a box with only OK; Cancel or No otherwise; a cancelled
-// dialog).
+// with its exact text. A box with only OK answers OK and takes no queued answer. A prompt
+// without a queued answer is recorded as unexpected and gets the most cautious answer
+// (Cancel or No; a cancelled dialog).
 #include "platform/UserPrompt.h"
 
 #include <deque>
