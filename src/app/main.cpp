@@ -1,5 +1,6 @@
 // QuorixW: the program's entry. The splash first, then the application, the command-line
 // check and the forms; then the message loop.
+#include "components/Fonts.h"
 #include "core/settings/AppDir.h"
 #include "forms/QuorixSplash.h"
 #include "forms/StartUp.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     const std::string programFile = quorix::ProgramFilePath(argv[0]);
 
     QApplication app(argc, argv);
+    quorix::InstallFontSubstitutes();
     auto* splash = new quorix::TQuorixWinSplash;
     quorix::QuorixWinSplash = splash;
     splash->ShowAndPaint();

@@ -1,59 +1,50 @@
 #include "forms/ControlFactory.h"
 
-#include <QApplication>
-#include <QFrame>
-#include <QLabel>
-#include <QStyle>
-#include <QToolButton>
+#include "components/Exlabl3D.h"
+#include "components/Fonts.h"
+#include "components/PnlBtn.h"
+#include "components/hslabel.h"
+#include "components/hspanel.h"
+#include "resources/Resources.h"
+
+#include <QImage>
 
 namespace quorix {
 
 QFont FormFont(const QString& designName, int pixelSize, bool bold, bool italic) {
-    QString family = designName;
-    if (designName == QStringLiteral("ＭＳ ゴシック"))
-        family = QStringLiteral("IPAGothic");
-    else if (designName == QStringLiteral("ＭＳ Ｐゴシック"))
-        family = QStringLiteral("IPAPGothic");
-    else if (designName == QStringLiteral("Arial"))
-        family = QStringLiteral("Liberation Sans");
-    QFont f(family);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
+    return PixelFont(designName, pixelSize, bold, italic);
 }
 
 namespace {
 
-QIcon GlyphIcon(Glyph glyph) {
-    QStyle* style = QApplication::style();
+const char* GlyphPath(Glyph glyph) {
     switch (glyph) {
     case Glyph::None:
-        return {};
+        return nullptr;
     case Glyph::Exit:
-        return style->standardIcon(QStyle::SP_DialogCloseButton);
+        return res::kGlyphExit;
     case Glyph::Minimize:
-        return style->standardIcon(QStyle::SP_TitleBarMinButton);
+        return res::kGlyphMinimize;
     case Glyph::Open:
-        return style->standardIcon(QStyle::SP_DialogOpenButton);
+        return res::kGlyphFileSelect;
     case Glyph::SaveAs:
-        return style->standardIcon(QStyle::SP_DialogSaveButton);
+        return res::kGlyphFileSaving;
     case Glyph::NewFile:
-        return style->standardIcon(QStyle::SP_FileIcon);
+        return res::kGlyphNewFile;
     case Glyph::Register:
-        return style->standardIcon(QStyle::SP_FileDialogNewFolder);
+        return res::kGlyphNewRegist;
     case Glyph::Search:
-        return style->standardIcon(QStyle::SP_FileDialogContentsView);
+        return res::kGlyphSearch;
     case Glyph::Option:
-        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+        return res::kGlyphOption;
     case Glyph::Help:
-        return style->standardIcon(QStyle::SP_DialogHelpButton);
+        return res::kGlyphHelp;
     case Glyph::Edit:
-        return style->standardIcon(QStyle::SP_FileDialogInfoView);
+        return res::kGlyphEdit;
     case Glyph::BulkRegister:
-        return style->standardIcon(QStyle::SP_DialogApplyButton);
+        return res::kGlyphAllRegist;
     }
-    return {};
+    return nullptr;
 }
 
 } // namespace
@@ -62,68 +53,68 @@ QWidget* MakePanelButton(QWidget* parent, const char* name, const QString& capti
                          const QString& hint, const QRect& geometry, Glyph glyph,
                          std::function<void()> onClick, const QFont* font,
                          const QColor& fontColor) {
-    auto* b = new QToolButton(parent);
+    auto* b = new TPanelButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setText(caption);
+    b->SetCaption(caption);
     b->setToolTip(hint);
-    const QIcon icon = GlyphIcon(glyph);
-    if (!icon.isNull()) {
-        b->setIcon(icon);
-        b->setIconSize(QSize(16, 16));
+    if (const char* path = GlyphPath(glyph)) {
+        b->SetGlyph(QImage(QString::fromLatin1(path)));
+        b->SetNumGlyphs(2);
     }
-    b->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
-                          : icon.isNull()   ? Qt::ToolButtonTextOnly
-                                            : Qt::ToolButtonTextBesideIcon);
     if (font)
         b->setFont(*font);
     QPalette pal = b->palette();
+    pal.setColor(QPalette::WindowText, fontColor);
     pal.setColor(QPalette::ButtonText, fontColor);
     b->setPalette(pal);
     b->setGeometry(geometry);
     if (onClick)
-        QObject::connect(b, &QToolButton::clicked, b, [f = std::move(onClick)] { f(); });
+        QObject::connect(b, &TPanelButton::clicked, b, [f = std::move(onClick)] { f(); });
     return b;
 }
 
 QWidget* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
                      const QRect& geometry) {
-    auto* l = new QLabel(caption, parent);
+    auto* l = new TExLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setAlignment(Qt::AlignCenter);
     l->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 16, true));
-    l->setStyleSheet(QStringLiteral("QLabel { background: teal; color: yellow;"
-                                    " border: 1px solid aqua; border-radius: %1px; }")
-                         .arg(geometry.height() / 2));
+    l->SetAutoSize(false);
+    l->SetBackFont(QColor(0, 0, 128));
+    l->SetFont3D(true);
+    l->SetDrawOutLine(true);
+    l->SetLabelType(lbCircle);
+    l->SetFontDepth(3);
+    l->SetEdgeDepth(10);
+    l->SetOutLineColor(QColor(0, 255, 255));
+    l->SetAlignment(taCenter);
+    l->SetColor(QColor(0, 128, 128));
+    l->SetFontColor(QColor(255, 255, 0));
+    l->SetCaption(caption);
     l->setGeometry(geometry);
     return l;
 }
 
 QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
                      const QColor& color, const QRect& geometry) {
-    auto* l = new QLabel(caption, parent);
+    auto* l = new THSLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    l->SetAutoSize(false);
+    l->SetFontColor(color);
+    l->SetCaption(caption);
     l->setGeometry(geometry);
     return l;
 }
 
 QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
                      const QColor& color, const QColor& background, const QRect& geometry) {
-    auto* p = new QLabel(caption, parent);
+    auto* p = new THSPanel(parent);
     p->setObjectName(QString::fromLatin1(name));
-    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    p->setAlignment(Qt::AlignCenter);
     p->setFont(font);
-    p->setAutoFillBackground(true);
-    QPalette pal = p->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Window, background);
-    p->setPalette(pal);
+    p->SetColor(background);
+    p->SetFontColor(color);
+    p->SetBevelOuter(bvRaised);
+    p->SetCaption(caption);
     p->setGeometry(geometry);
     return p;
 }

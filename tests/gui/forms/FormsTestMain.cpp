@@ -1,4 +1,6 @@
 // Runs every test class of the forms; the result is non-zero when any case failed.
+#include "components/Fonts.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -11,6 +13,7 @@ QObject* NewBrowseTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest}) {
         std::unique_ptr<QObject> t(make());
