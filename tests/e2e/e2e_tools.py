@@ -7,6 +7,9 @@
   frame-geometry WINDOW       "x y width height" of the frame; client size after it
   ini-sections FILE           the settings file as "section<TAB>key<TAB>value" lines
                               (values decoded from CP932), in file order
+  a11y-dump PID               the accessibility tree of the program with process PID:
+                              one line per object, "role [name]", indented by depth
+  a11y-find PID ROLE NAME     exit 0 when an object of that role and exact name exists
 """
 import ctypes
 import ctypes.util
@@ -112,6 +115,33 @@ def ini_sections(path: str) -> None:
                                       value.decode("cp932", "replace")))
 
 
+def a11y_objects(pid: int):
+    """(depth, role, name) of every accessible object of the process, depth first."""
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    def walk(obj, depth):
+        try:
+            yield depth, obj.get_role_name(), obj.get_name()
+            for i in range(obj.get_child_count()):
+                child = obj.get_child_at_index(i)
+                if child is not None:
+                    yield from walk(child, depth + 1)
+        except Exception:  # an object that went away while we looked
+            return
+
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+        except Exception:
+            continue
+        yield from walk(app, 0)
+
+
 def main(argv) -> int:
     command, args = argv[1], argv[2:]
     if command == "make-data":
@@ -124,6 +154,13 @@ def main(argv) -> int:
         print(frame_geometry(args[0]))
     elif command == "ini-sections":
         ini_sections(args[0])
+    elif command == "a11y-dump":
+        for depth, role, name in a11y_objects(int(args[0])):
+            print("%s%s [%s]" % ("  " * depth, role, name))
+    elif command == "a11y-find":
+        found = any(role == args[1] and name == args[2]
+                    for _, role, name in a11y_objects(int(args[0])))
+        return 0 if found else 1
     else:
         print(__doc__, file=sys.stderr)
         return 2

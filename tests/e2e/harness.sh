@@ -23,6 +23,7 @@ E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 # Debian's interpreter: shims of per-user Python managers cost a second per call.
 E2E_PYTHON="${E2E_PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}"
 E2E_PIDS=()     # started by us, ended in reverse order on exit
+E2E_GROUPS=()   # process groups started by us (a leader and its helpers), ended on exit
 E2E_WORK=""
 E2E_PROG_PID=""
 
@@ -66,6 +67,10 @@ e2e_teardown() {
     local i
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         e2e_end_pid "${E2E_PIDS[i]}"
+    done
+    for ((i = ${#E2E_GROUPS[@]} - 1; i >= 0; i--)); do
+        kill -TERM -- "-${E2E_GROUPS[i]}" 2>/dev/null || true
+        wait "${E2E_GROUPS[i]}" 2>/dev/null || true
     done
     if [[ -n "$E2E_WORK" && -d "$E2E_WORK" ]]; then
         if ((rc != 0)); then
@@ -140,6 +145,18 @@ e2e_setup() {
         export DBUS_SESSION_BUS_ADDRESS="disabled:"
     fi
 
+    # The accessibility bus: through it the cases read the texts of the program's windows
+    # (message boxes included). It runs as a process group of its own (launcher, bus,
+    # registry), ended as a whole.
+    if [[ "${E2E_A11Y:-1}" == 1 && -x /usr/libexec/at-spi-bus-launcher ]]; then
+        setsid /usr/libexec/at-spi-bus-launcher --launch-immediately \
+            >>"$E2E_ARTEFACTS/at-spi.log" 2>&1 &
+        E2E_GROUPS+=($!)
+        e2e_poll "$E2E_TIMEOUT" "the accessibility bus" dbus-send --session --print-reply \
+            --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+        export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    fi
+
     e2e_spawn "$E2E_ARTEFACTS/openbox.log" openbox --sm-disable
     e2e_poll "$E2E_TIMEOUT" "openbox" e2e_wm_running
     e2e_spawn "$E2E_ARTEFACTS/tint2.log" tint2 -c "$E2E_HERE/tint2rc"
@@ -168,7 +185,9 @@ e2e_program_dir() {
 # shell). Sets E2E_PROG_PID. The program's output goes to program.log in the artefacts.
 e2e_start() {
     [[ -n "${E2E_PROG:-}" ]] || e2e_program_dir
-    e2e_log "start: QuorixW $(printf '%q ' "$@")"
+    local shown=""
+    (($#)) && shown="$(printf ' %q' "$@")"
+    e2e_log "start: QuorixW$shown"
     E2E_PROG_LOG="$E2E_ARTEFACTS/program.log"
     (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb exec "$E2E_PROG" "$@") >>"$E2E_PROG_LOG" 2>&1 &
     E2E_PROG_PID=$!
@@ -189,7 +208,8 @@ e2e_not_running() { ! e2e_running; }
 # e2e_find_window REGEX: the first visible top-level window of the program whose title
 # matches REGEX (extended regular expression), or nothing.
 e2e_find_window() {
-    xdotool search --onlyvisible --pid "$E2E_PROG_PID" --name "$1" 2>/dev/null | head -n1
+    { xdotool search --all --onlyvisible --pid "$E2E_PROG_PID" --name "$1" 2>/dev/null || true; } |
+        head -n1
 }
 
 # e2e_wait_window REGEX [TIMEOUT]: prints the id of the program's visible window whose
@@ -275,3 +295,21 @@ e2e_clip_contains() { [[ "$(e2e_clip_get)" == *"$1"* ]]; }
 # e2e_ini_listing FILE: the settings file as "section<TAB>key<TAB>value" lines in file
 # order, values decoded from CP932 (so a file in another encoding shows up as garbage).
 e2e_ini_listing() { "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" ini-sections "$1"; }
+
+# Texts of the program's windows, read through the accessibility bus.
+# e2e_a11y_dump: the program's objects as "role [name]" lines, indented by depth.
+# e2e_wait_a11y ROLE NAME [TIMEOUT]: waits until an object of that role and name exists
+# (for example: label "the message text", alert "ｴﾗｰ", push button "OK").
+e2e_a11y_dump() { "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" a11y-dump "$E2E_PROG_PID"; }
+e2e_a11y_find() { "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" a11y-find "$E2E_PROG_PID" "$1" "$2"; }
+e2e_wait_a11y() {
+    local role="$1" name="$2" timeout="${3:-$E2E_TIMEOUT}"
+    local deadline=$((SECONDS + timeout))
+    until e2e_a11y_find "$role" "$name"; do
+        if ((SECONDS >= deadline)); then
+            e2e_a11y_dump >"$E2E_ARTEFACTS/a11y-tree.txt" 2>&1 || true
+            e2e_fail "no $role [$name] within ${timeout}s (tree in a11y-tree.txt)"
+        fi
+        sleep 0.1
+    done
+}

@@ -13,12 +13,12 @@ e2e_start "$missing"
 
 box="$(e2e_wait_window '^ｴﾗｰ$')"
 e2e_screenshot error-box >/dev/null
-[[ -z "$(e2e_find_window '^QuorixWin')" ]] || e2e_fail "the main window appeared"
+main="$(e2e_find_window "^QuorixWin")"
+[[ -z "$main" ]] || e2e_fail "a main window appeared: $main [$(e2e_title "$main")]"
 
-# A message box copies its title and text to the clipboard on Ctrl+C.
-expected="指定された読込ﾌｧｲﾙ[$missing]が存在しません！"
-e2e_key "$box" ctrl+c
-e2e_poll "$E2E_TIMEOUT" "the box's text on the clipboard" e2e_clip_contains "$expected"
+e2e_wait_a11y alert "ｴﾗｰ"
+e2e_wait_a11y label "指定された読込ﾌｧｲﾙ[$missing]が存在しません！"
+e2e_wait_a11y "push button" "OK"
 
 e2e_key "$box" Return
 e2e_wait_exit
