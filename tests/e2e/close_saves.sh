@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Closing the main window writes the settings beside the data file given on the command
+# Closing the main window (by the window manager's close, then by the 終了 button) writes the settings beside the data file given on the command
 # line, all keys in the save order, and leaves the data file alone (same bytes, same
 # modification time) when nothing was picked or edited. A second run without changes
 # writes the same settings again: the window placement does not creep.
@@ -16,12 +16,16 @@ data_sum="$(sha256sum <"$data")"
 data_mtime="$(e2e_mtime "$data")"
 
 run_and_close() {
+    local how="$1"
     e2e_start "$data"
     local win
     win="$(e2e_wait_window '^QuorixWin')"
     e2e_poll "$E2E_TIMEOUT" "the caption to name the data file" \
         e2e_title_is "$win" "QuorixWin - members.dat"
-    e2e_close "$win"
+    case "$how" in
+    window) e2e_close "$win" ;;
+    button) e2e_press "push button" "終了" ;;
+    esac
     e2e_wait_exit
     e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status after closing"
 }
@@ -86,12 +90,12 @@ members.ini" "$(ls -A "$data_dir")" "data directory contents"
     e2e_assert_eq "QuorixW" "$(ls -A "$E2E_PROG_DIR")" "program directory contents"
 }
 
-run_and_close
+run_and_close window
 check_settings
 check_data_untouched
 first_ini="$(sha256sum <"$ini")"
 
-run_and_close
+run_and_close button
 check_settings
 check_data_untouched
 e2e_assert_eq "$first_ini" "$(sha256sum <"$ini")" "settings after a second run without changes"

@@ -10,6 +10,7 @@
   a11y-dump PID               the accessibility tree of the program with process PID:
                               one line per object, "role [name]", indented by depth
   a11y-find PID ROLE NAME     exit 0 when an object of that role and exact name exists
+  a11y-press PID ROLE NAME    do the first action (press, click) of the first such object
 """
 import ctypes
 import ctypes.util
@@ -115,15 +116,17 @@ def ini_sections(path: str) -> None:
                                       value.decode("cp932", "replace")))
 
 
-def a11y_objects(pid: int):
-    """(depth, role, name) of every accessible object of the process, depth first."""
+def a11y_objects(pid: int, with_objects=False):
+    """(depth, role, name) of every accessible object of the process, depth first; with
+    the object itself as a fourth item when asked."""
     import gi
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi
 
     def walk(obj, depth):
         try:
-            yield depth, obj.get_role_name(), obj.get_name()
+            item = (depth, obj.get_role_name(), obj.get_name())
+            yield item + (obj,) if with_objects else item
             for i in range(obj.get_child_count()):
                 child = obj.get_child_at_index(i)
                 if child is not None:
@@ -161,6 +164,12 @@ def main(argv) -> int:
         found = any(role == args[1] and name == args[2]
                     for _, role, name in a11y_objects(int(args[0])))
         return 0 if found else 1
+    elif command == "a11y-press":
+        for _, role, name, obj in a11y_objects(int(args[0]), with_objects=True):
+            if role == args[1] and name == args[2]:
+                from gi.repository import Atspi
+                return 0 if Atspi.Action.do_action(obj, 0) else 1
+        return 1
     else:
         print(__doc__, file=sys.stderr)
         return 2

@@ -313,3 +313,10 @@ e2e_wait_a11y() {
         sleep 0.1
     done
 }
+
+# e2e_press ROLE NAME: presses the program's control of that role and accessible name (its
+# caption), as a click would.
+e2e_press() {
+    "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" a11y-press "$E2E_PROG_PID" "$1" "$2" ||
+        e2e_fail "could not press $1 [$2]"
+}
