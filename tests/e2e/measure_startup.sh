@@ -12,6 +12,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export QUORIXW_BIN="${QUORIXW_BIN:-$ROOT/build/bin/QuorixW}"
 export E2E_ARTEFACTS="${E2E_ARTEFACTS:-$ROOT/build/e2e-artefacts}"
 export E2E_TIMEOUT="${E2E_TIMEOUT:-120}"
+# No accessibility bridge: it would walk the lists and distort the figures.
+export E2E_A11Y=0
 RUNS="${1:-5}"
 RECORDS=65534
 source "$ROOT/tests/e2e/harness.sh"
