@@ -7,6 +7,8 @@
   frame-geometry WINDOW       "x y width height" of the frame; client size after it
   ini-sections FILE           the settings file as "section<TAB>key<TAB>value" lines
                               (values decoded from CP932), in file order
+  dump-data FILE              one line per 651-byte record: its fields (decoded from
+                              CP932) separated by TABs, the header as record 0
   a11y-dump PID               the accessibility tree of the program with process PID:
                               one line per object, "role [name]", indented by depth
   a11y-find PID ROLE NAME     exit 0 when an object of that role and exact name exists
@@ -52,6 +54,20 @@ def make_data(path: str, count: int) -> None:
                 f.write(b"".join(chunk))
                 chunk = []
         f.write(b"".join(chunk))
+
+
+def dump_data(path: str) -> None:
+    with open(path, "rb") as f:
+        data = f.read()
+    for start in range(0, len(data), RECORD_SIZE):
+        rec = data[start:start + RECORD_SIZE]
+        fields = []
+        for capacity, offset in FIELDS:
+            n = min(rec[offset], capacity) if offset < len(rec) else 0
+            fields.append(rec[offset + 1:offset + 1 + n].decode("cp932", "replace"))
+        print("\t".join(fields))
+    if len(data) % RECORD_SIZE:
+        print("<%d trailing bytes>" % (len(data) % RECORD_SIZE))
 
 
 def selection_owner(atom_name: str) -> int:
@@ -149,6 +165,8 @@ def main(argv) -> int:
     command, args = argv[1], argv[2:]
     if command == "make-data":
         make_data(args[0], int(args[1]))
+    elif command == "dump-data":
+        dump_data(args[0])
     elif command == "selection-owner":
         return selection_owner(args[0])
     elif command == "title":

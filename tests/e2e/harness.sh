@@ -320,3 +320,6 @@ e2e_press() {
     "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" a11y-press "$E2E_PROG_PID" "$1" "$2" ||
         e2e_fail "could not press $1 [$2]"
 }
+
+# e2e_dump_data FILE: the data file's records, one line each, fields separated by TABs.
+e2e_dump_data() { "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" dump-data "$1"; }
