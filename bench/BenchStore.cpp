@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -31,18 +32,20 @@ const std::string& DataPath() {
 
 void ReadFileBaseline(benchmark::State& state) {
     const std::string& path = DataPath();
-    std::vector<char> buf(std::filesystem::file_size(path));
     for (auto _ : state) {
+        // Reading a file into memory: the memory is new each time, as it is for a load.
+        const std::size_t size = std::filesystem::file_size(path);
+        std::unique_ptr<char[]> buf(new char[size]);
         const int fd = ::open(path.c_str(), O_RDONLY);
         std::size_t got = 0;
-        while (got < buf.size()) {
-            const ssize_t r = ::read(fd, buf.data() + got, buf.size() - got);
+        while (got < size) {
+            const ssize_t r = ::read(fd, buf.get() + got, size - got);
             if (r <= 0)
                 break;
             got += static_cast<std::size_t>(r);
         }
         ::close(fd);
-        benchmark::DoNotOptimize(buf.data());
+        benchmark::DoNotOptimize(buf.get());
     }
 }
 BENCHMARK(ReadFileBaseline)->Name("Load/baseline")->Unit(benchmark::kMillisecond);

@@ -10,9 +10,9 @@
 namespace quorix::cli {
 
 struct CliContext {
-    std::string ProgramFile; // path of the running program
-    std::string DataFile;    // --data, or the program's default data file
-    bool Raw = false;        // --raw
+    std::string ProgramFile;       // path of the running program
+    std::string DataFile;          // --data, or the program's default data file
+    bool Raw = false;              // --raw
     std::vector<std::string> Args; // what follows the command, options removed
     std::FILE* Out = stdout;
     std::FILE* Err = stderr;

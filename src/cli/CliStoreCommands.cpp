@@ -8,8 +8,8 @@
 namespace quorix::cli {
 namespace {
 
-const char* const kFieldNames[kFieldCount] = {"ID",    "Handle", "Memo1",       "Memo2",
-                                              "Memo3", "Memo4",  "Memo5",       "Memo6",
+const char* const kFieldNames[kFieldCount] = {"ID",    "Handle",      "Memo1",   "Memo2",
+                                              "Memo3", "Memo4",       "Memo5",   "Memo6",
                                               "Memo7", "FirstRegist", "LastPick"};
 
 // Loads the data file; on failure prints its message and returns false (the records read
@@ -37,11 +37,21 @@ std::string JsonString(const std::string& utf8) {
     std::string out = "\"";
     for (unsigned char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];

@@ -143,8 +143,7 @@ int AtomicFileWriter::Commit() {
     if (FlushBuffer())
         return FError;
     struct stat st {};
-    const mode_t mode =
-        ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultMode();
+    const mode_t mode = ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultMode();
     if (::fchmod(FFd, mode) != 0 && errno != EPERM)
         return FError = errno;
     if (::fsync(FFd) != 0)

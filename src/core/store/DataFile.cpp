@@ -51,7 +51,9 @@ BytesView OldField(const unsigned char* rec, const FieldLayout& l) {
     return BytesView(reinterpret_cast<const char*>(rec + l.Offset + 1), len);
 }
 
-std::string ReadErrorMessage(int err) { return "読込ｴﾗｰ: " + IoErrorText(err); }
+std::string ReadErrorMessage(int err) {
+    return "読込ｴﾗｰ: " + IoErrorText(err);
+}
 
 } // namespace
 
@@ -66,16 +68,22 @@ int RecordSizeForVersion(BytesView version) {
     return kLayout234.Size;
 }
 
-TIdRecord ConvertRecord(const unsigned char* bytes, int recordSize) {
-    TIdRecord rec;
+namespace {
+void ConvertInto(TIdRecord& rec, const unsigned char* bytes, int recordSize) {
     if (recordSize == static_cast<int>(TIdRecord::kSize)) {
         std::memcpy(rec.Bytes.data(), bytes, TIdRecord::kSize);
-        return rec;
+        return;
     }
     const OldLayout& layout = recordSize == kLayout626.Size ? kLayout626 : kLayout234;
     for (int f = 0; f < 10; ++f)
         rec.Set(static_cast<Field>(f), OldField(bytes, layout.Fields[f]));
     rec.Set(Field::LastPick, rec.FirstRegist());
+}
+} // namespace
+
+TIdRecord ConvertRecord(const unsigned char* bytes, int recordSize) {
+    TIdRecord rec;
+    ConvertInto(rec, bytes, recordSize);
     return rec;
 }
 
@@ -131,7 +139,7 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
                 return fail(err);
             const std::size_t whole = got / static_cast<std::size_t>(recSize);
             for (std::size_t i = 0; i < whole; ++i) {
-                store.AppendLoaded(ConvertRecord(buf.data() + i * recSize, recSize));
+                ConvertInto(store.AppendLoadedRecord(), buf.data() + i * recSize, recSize);
                 ++result.Records;
                 ++counter;
                 if (progress)

@@ -23,8 +23,8 @@ enum class LoadStatus {
 
 struct LoadResult {
     LoadStatus Status = LoadStatus::Ok;
-    std::string Message;   // the program's message for the user (UTF-8), empty when Ok
-    int RecordSize = 0;    // 651, 626 or 234 once the version was read
+    std::string Message;      // the program's message for the user (UTF-8), empty when Ok
+    int RecordSize = 0;       // 651, 626 or 234 once the version was read
     std::int64_t Records = 0; // records added to the store
 };
 

@@ -45,7 +45,9 @@ constexpr std::array<FieldLayout, kFieldCount> kRecordLayout{{
     {626, 24},
 }};
 
-inline Field MemoField(int i) { return static_cast<Field>(static_cast<int>(Field::Memo1) + i - 1); }
+inline Field MemoField(int i) {
+    return static_cast<Field>(static_cast<int>(Field::Memo1) + i - 1);
+}
 
 struct TIdRecord {
     static constexpr std::size_t kSize = 651;

@@ -1,5 +1,6 @@
 #include "core/store/IdStore.h"
 
+#include "core/store/NodePool.h"
 #include "core/text/CaseFold.h"
 
 #include <algorithm>
@@ -52,42 +53,57 @@ template <class TextOf> void StableSortNodes(std::vector<TIdNode*>& nodes, TextO
     nodes.swap(out);
 }
 
-BytesView IdText(const TIdNode* n) { return n->Rec.ID(); }
-BytesView HandleText(const TIdNode* n) { return n->Rec.Handle(); }
+// Makes room for one more entry, growing geometrically, so that a failure to allocate
+// happens before anything changes.
+void Reserve1(std::vector<TIdNode*>& v) {
+    if (v.size() == v.capacity())
+        v.reserve(v.capacity() < 16 ? 16 : v.capacity() * 2);
+}
+
+BytesView IdText(const TIdNode* n) {
+    return n->Rec.ID();
+}
+BytesView HandleText(const TIdNode* n) {
+    return n->Rec.Handle();
+}
 
 } // namespace
 
-TIdStore::~TIdStore() {
-    for (TIdNode* n : FIdList)
-        delete n;
+TIdStore::TIdStore() : FPool(std::make_unique<NodePool>()) {}
+
+TIdStore::~TIdStore() = default;
+
+TIdNode* TIdStore::NewNode() {
+    return FPool->New();
+}
+void TIdStore::FreeNode(TIdNode* node) {
+    FPool->Free(node);
 }
 
 int TIdStore::IdInsertPos(BytesView id) const {
-    auto it = std::upper_bound(FIdList.begin(), FIdList.end(), id,
-                               [](BytesView v, const TIdNode* n) {
-                                   return CompareFolded(v, IdText(n)) < 0;
-                               });
+    auto it =
+        std::upper_bound(FIdList.begin(), FIdList.end(), id, [](BytesView v, const TIdNode* n) {
+            return CompareFolded(v, IdText(n)) < 0;
+        });
     return static_cast<int>(it - FIdList.begin());
 }
 
 int TIdStore::HandleInsertPos(BytesView handle) const {
-    auto it = std::upper_bound(FHandleCombo.begin(), FHandleCombo.end(), handle,
-                               [](BytesView v, const TIdNode* n) {
-                                   return CompareFolded(v, HandleText(n)) < 0;
-                               });
+    auto it = std::upper_bound(
+        FHandleCombo.begin(), FHandleCombo.end(), handle,
+        [](BytesView v, const TIdNode* n) { return CompareFolded(v, HandleText(n)) < 0; });
     return static_cast<int>(it - FHandleCombo.begin());
 }
 
 int TIdStore::Insert(const TIdRecord& rec) {
-    auto node = std::make_unique<TIdNode>();
-    node->Rec = rec;
     const int idPos = IdInsertPos(rec.ID());
     const int handlePos = HandleInsertPos(rec.Handle());
-    FIdList.reserve(FIdList.size() + 1);
-    FHandleCombo.reserve(FHandleCombo.size() + 1);
+    Reserve1(FIdList);
+    Reserve1(FHandleCombo);
+    TIdNode* raw = NewNode();
+    raw->Rec = rec;
     if (FObserver)
         FObserver->BeforeInsert(idPos, handlePos);
-    TIdNode* raw = node.release();
     FIdList.insert(FIdList.begin() + idPos, raw);
     FHandleCombo.insert(FHandleCombo.begin() + handlePos, raw);
     SearchListIndexSet();
@@ -105,7 +121,7 @@ void TIdStore::Remove(int idPos) {
         FObserver->BeforeRemove(idPos, handlePos);
     FHandleCombo.erase(FHandleCombo.begin() + handlePos);
     FIdList.erase(FIdList.begin() + idPos);
-    delete node;
+    FreeNode(node);
     SearchListIndexSet();
     if (FObserver)
         FObserver->AfterRemove();
@@ -118,10 +134,10 @@ void TIdStore::ReplaceHandle(TIdNode* node, BytesView handle) {
 }
 
 int TIdStore::FindID(BytesView id) const {
-    auto it = std::lower_bound(FIdList.begin(), FIdList.end(), id,
-                               [](const TIdNode* n, BytesView v) {
-                                   return CompareFolded(IdText(n), v) < 0;
-                               });
+    auto it =
+        std::lower_bound(FIdList.begin(), FIdList.end(), id, [](const TIdNode* n, BytesView v) {
+            return CompareFolded(IdText(n), v) < 0;
+        });
     if (it != FIdList.end() && EqualFolded(IdText(*it), id))
         return static_cast<int>(it - FIdList.begin());
     return -1;
@@ -138,10 +154,9 @@ void TIdStore::SearchListIndexSet() {
 void TIdStore::AllDataClear() {
     if (FObserver && !FLoading)
         FObserver->BeforeReset();
-    for (TIdNode* n : FIdList)
-        delete n;
     FIdList.clear();
     FHandleCombo.clear();
+    FPool->Clear();
     if (FObserver && !FLoading)
         FObserver->AfterReset();
 }
@@ -153,16 +168,16 @@ void TIdStore::BeginLoad() {
 }
 
 void TIdStore::AppendLoaded(const TIdRecord& rec) {
-    auto node = std::make_unique<TIdNode>();
-    node->Rec = rec;
-    FIdList.push_back(node.get());
-    try {
-        FHandleCombo.push_back(node.get());
-    } catch (...) {
-        FIdList.pop_back();
-        throw;
-    }
-    node.release();
+    AppendLoadedRecord() = rec;
+}
+
+TIdRecord& TIdStore::AppendLoadedRecord() {
+    Reserve1(FIdList);
+    Reserve1(FHandleCombo);
+    TIdNode* node = NewNode();
+    FIdList.push_back(node);
+    FHandleCombo.push_back(node);
+    return node->Rec;
 }
 
 void TIdStore::FinishLoad() {

@@ -12,7 +12,7 @@
 namespace quorix {
 
 struct TIdNode {
-    TIdRecord Rec;            // the node owns its record
+    TIdRecord Rec;                 // the node owns its record
     std::int32_t IdIndex = -1;     // position in IDlist
     std::int32_t HandleIndex = -1; // position in HandleCombo
 };
@@ -32,7 +32,7 @@ public:
 
 class TIdStore {
 public:
-    TIdStore() = default;
+    TIdStore();
     TIdStore(const TIdStore&) = delete;
     TIdStore& operator=(const TIdStore&) = delete;
     ~TIdStore();
@@ -65,6 +65,8 @@ public:
     // reset around the whole load.
     void BeginLoad();
     void AppendLoaded(const TIdRecord& rec);
+    // A new record appended as by AppendLoaded, for the caller to fill in place.
+    TIdRecord& AppendLoadedRecord();
     void FinishLoad();
 
     void SetObserver(StoreObserver* observer) { FObserver = observer; }
@@ -74,7 +76,11 @@ public:
     int HandleInsertPos(BytesView handle) const;
 
 private:
-    std::vector<TIdNode*> FIdList;      // owns the nodes
+    TIdNode* NewNode();
+    void FreeNode(TIdNode* node);
+
+    std::unique_ptr<class NodePool> FPool;
+    std::vector<TIdNode*> FIdList;      // owns the nodes (through FPool)
     std::vector<TIdNode*> FHandleCombo; // the same nodes, by handle
     StoreObserver* FObserver = nullptr;
     bool FLoading = false;

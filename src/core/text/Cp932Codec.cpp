@@ -1,194 +1,258 @@
 #include "core/text/Cp932Codec.h"
 
-#include <cerrno>
+#include <array>
 #include <cstdint>
 #include <iconv.h>
+#include <memory>
 
 namespace quorix {
 namespace {
 
-// One converter per direction and thread, opened on first use.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : FCd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (FCd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(FCd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+constexpr char32_t kReplacementChar = 0xFFFD;
 
-    // Converts one whole character; false when it has no counterpart.
-    bool One(const char* in, std::size_t inLen, std::string& out) {
-        if (FCd == reinterpret_cast<iconv_t>(-1))
-            return false;
-        iconv(FCd, nullptr, nullptr, nullptr, nullptr);
-        char buf[16];
-        char* src = const_cast<char*>(in);
-        std::size_t srcLeft = inLen;
-        char* dst = buf;
-        std::size_t dstLeft = sizeof buf;
-        const std::size_t r = iconv(FCd, &src, &srcLeft, &dst, &dstLeft);
-        if (r == static_cast<std::size_t>(-1) || srcLeft != 0 || r != 0)
-            return false;
-        out.append(buf, static_cast<std::size_t>(dst - buf));
-        return true;
-    }
+// Lead bytes 81-9F and E0-FC, numbered 0..59.
+constexpr int kLeadCount = 60;
+constexpr int LeadIndex(unsigned char lead) {
+    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+}
 
-private:
-    iconv_t FCd;
+constexpr bool IsTrailByte(unsigned char c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+// Where a character has more than one code, the code Windows writes for it: a JIS X 0208 code
+// first, then NEC row 13 (87xx), then the IBM extensions (FA-FC), last the NEC-selected copies
+// of the IBM extensions (ED-EE). Smaller is preferred.
+int CodePreference(std::uint16_t code) {
+    const unsigned lead = code >> 8;
+    if (lead == 0x87)
+        return 1;
+    if (lead >= 0xFA && lead <= 0xFC)
+        return 2;
+    if (lead == 0xED || lead == 0xEE)
+        return 3;
+    return 0;
+}
+
+// Characters that Unicode spells differently from Microsoft's table, as Linux input methods
+// and other programs type them, with the code a Japanese Windows user gets for them.
+struct OneWay {
+    char16_t From;
+    std::uint16_t Code;
+};
+constexpr OneWay kOneWayForms[] = {
+    {0x00A2, 0x8191}, // CENT SIGN -> full-width cent
+    {0x00A3, 0x8192}, // POUND SIGN -> full-width pound
+    {0x00A5, 0x005C}, // YEN SIGN: the yen key types 5C
+    {0x00A6, 0xFA55}, // BROKEN BAR -> full-width broken bar
+    {0x00AC, 0x81CA}, // NOT SIGN -> full-width not sign
+    {0x2014, 0x815C}, // EM DASH -> horizontal bar
+    {0x2016, 0x8161}, // DOUBLE VERTICAL LINE -> parallel to
+    {0x203E, 0x007E}, // OVERLINE -> 7E
+    {0x2212, 0x817C}, // MINUS SIGN -> full-width hyphen-minus
+    {0x301C, 0x8160}, // WAVE DASH -> full-width tilde
 };
 
-Converter& Decoder() {
-    thread_local Converter c("UTF-8", "CP932");
-    return c;
+// Both directions as tables, built once from the system's CP932 converter.
+struct Tables {
+    // Double-byte code (lead index, trail byte) -> BMP character; 0 when undefined.
+    std::array<char16_t, kLeadCount * 256> Decode{};
+    // BMP character -> code: 0 none, below 0x100 a single byte, otherwise a double-byte code.
+    // ASCII is not held here (it is its own code).
+    std::array<std::uint16_t, 0x10000> Encode{};
+};
+
+// Decodes one double-byte code with `cd`; 0 when the converter does not define it.
+char16_t DecodeWithIconv(iconv_t cd, unsigned char lead, unsigned char trail) {
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char out[8] = {};
+    char* src = in;
+    std::size_t srcLeft = sizeof in;
+    char* dst = reinterpret_cast<char*>(out);
+    std::size_t dstLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    if (r != 0 || srcLeft != 0 || sizeof out - dstLeft != 4)
+        return 0;
+    const char32_t cp = (char32_t{out[0]} << 24) | (char32_t{out[1]} << 16) |
+                        (char32_t{out[2]} << 8) | char32_t{out[3]};
+    if (cp < 0x80 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == kReplacementChar)
+        return 0;
+    return static_cast<char16_t>(cp);
 }
-Converter& Encoder() {
-    thread_local Converter c("CP932", "UTF-8");
-    return c;
+
+std::unique_ptr<Tables> BuildTables() {
+    auto t = std::make_unique<Tables>();
+    // Half-width katakana A1-DF are U+FF61-U+FF9F.
+    for (unsigned c = 0xA1; c <= 0xDF; ++c)
+        t->Encode[0xFF61 + (c - 0xA1)] = static_cast<std::uint16_t>(c);
+
+    const iconv_t cd = iconv_open("UTF-32BE", "CP932");
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!IsTrailByte(static_cast<unsigned char>(trail)))
+                    continue;
+                const char16_t ch = DecodeWithIconv(cd, static_cast<unsigned char>(lead),
+                                                    static_cast<unsigned char>(trail));
+                if (ch == 0)
+                    continue;
+                const auto code = static_cast<std::uint16_t>((lead << 8) | trail);
+                t->Decode[LeadIndex(static_cast<unsigned char>(lead)) * 256 + trail] = ch;
+                std::uint16_t& slot = t->Encode[ch];
+                if (slot == 0 || CodePreference(code) < CodePreference(slot))
+                    slot = code;
+            }
+        }
+        iconv_close(cd);
+    }
+    for (const OneWay& f : kOneWayForms)
+        if (t->Encode[f.From] == 0)
+            t->Encode[f.From] = f.Code;
+    return t;
 }
 
-constexpr const char* kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+const Tables& GetTables() {
+    static const std::unique_ptr<Tables> tables = BuildTables(); // thread-safe first use
+    return *tables;
+}
 
-bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+// Writes `cp` (a BMP character) as UTF-8 at `p`; returns the end.
+char* PutUtf8(char* p, char32_t cp) {
+    if (cp < 0x80) {
+        *p++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return p;
+}
 
-// Reads one UTF-8 character at `i`; returns its code point (U+FFFD for a malformed
-// sequence) and advances `i`.
+// Reads one well-formed UTF-8 character at `i` and advances past it. A byte that does not
+// begin a well-formed sequence (a stray continuation byte, an overlong form, a surrogate,
+// beyond U+10FFFF, a cut sequence) is one bad byte: returns U+FFFD and advances by one.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int len = 0;
-    char32_t cp = 0;
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned char c = b(0);
     if (c < 0x80) {
         ++i;
         return c;
-    } else if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
     }
-    if (i + static_cast<std::size_t>(len) > s.size()) {
-        ++i;
-        return 0xFFFD;
+    const std::size_t left = s.size() - i;
+    const auto cont = [](unsigned char x) { return (x & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF && left >= 2 && cont(b(1))) {
+        const char32_t cp = (char32_t{c & 0x1Fu} << 6) | (b(1) & 0x3Fu);
+        i += 2;
+        return cp;
     }
-    for (int k = 1; k < len; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
+    if (c >= 0xE0 && c <= 0xEF && left >= 3 && cont(b(1)) && cont(b(2))) {
+        const char32_t cp =
+            (char32_t{c & 0x0Fu} << 12) | (char32_t{b(1) & 0x3Fu} << 6) | (b(2) & 0x3Fu);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+            i += 3;
+            return cp;
         }
-        cp = (cp << 6) | (cc & 0x3F);
     }
-    i += static_cast<std::size_t>(len);
-    return cp;
+    if (c >= 0xF0 && c <= 0xF4 && left >= 4 && cont(b(1)) && cont(b(2)) && cont(b(3))) {
+        const char32_t cp = (char32_t{c & 0x07u} << 18) | (char32_t{b(1) & 0x3Fu} << 12) |
+                            (char32_t{b(2) & 0x3Fu} << 6) | (b(3) & 0x3Fu);
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            i += 4;
+            return cp;
+        }
+    }
+    ++i;
+    return kReplacementChar;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// True when CP932 holds `cp`.
+bool CanEncode(const Tables& t, char32_t cp) {
+    return cp < 0x80 || (cp <= 0xFFFF && t.Encode[cp] != 0);
+}
+
+// Writes the CP932 code of `cp` at `p`, or "?" when CP932 cannot hold it; returns the end.
+char* PutCp932(const Tables& t, char* p, char32_t cp) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *p++ = static_cast<char>(cp);
+        return p;
+    }
+    const std::uint16_t code = cp <= 0xFFFF ? t.Encode[cp] : 0;
+    if (code == 0) {
+        *p++ = '?';
+    } else if (code < 0x100) {
+        *p++ = static_cast<char>(code);
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *p++ = static_cast<char>(code >> 8);
+        *p++ = static_cast<char>(code & 0xFF);
     }
-}
-
-// Characters that Unicode spells differently from Microsoft's table, as typed on Linux,
-// mapped to what a Japanese Windows user's keyboard gives.
-char32_t OneWayForm(char32_t cp) {
-    switch (cp) {
-    case 0x301C: return 0xFF5E; // WAVE DASH -> FULLWIDTH TILDE (81 60)
-    case 0x2212: return 0xFF0D; // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (81 7C)
-    case 0x2014: return 0x2015; // EM DASH -> HORIZONTAL BAR (81 5C)
-    case 0x2016: return 0x2225; // DOUBLE VERTICAL LINE -> PARALLEL TO (81 61)
-    case 0x00A2: return 0xFFE0; // CENT SIGN (81 91)
-    case 0x00A3: return 0xFFE1; // POUND SIGN (81 92)
-    case 0x00AC: return 0xFFE2; // NOT SIGN (81 CA)
-    case 0x00A6: return 0xFFE4; // BROKEN BAR (FA 55)
-    case 0x00A5: return 0x005C; // YEN SIGN: the yen key types 5C
-    case 0x203E: return 0x007E; // OVERLINE: 7E
-    default: return cp;
-    }
-}
-
-// Encodes one code point; false when CP932 has no code for it.
-bool EncodeOne(char32_t cp, std::string& out) {
-    cp = OneWayForm(cp);
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-        return true;
-    }
-    if (cp == 0xFFFD || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-        return false;
-    std::string utf8;
-    AppendUtf8(utf8, cp);
-    const std::size_t before = out.size();
-    if (!Encoder().One(utf8.data(), utf8.size(), out))
-        return false;
-    // A character CP932 holds comes back as one or two bytes; anything else is refused.
-    return out.size() - before <= 2;
+    return p;
 }
 
 } // namespace
 
 std::string DecodeCp932(BytesView bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2);
-    for (std::size_t i = 0; i < bytes.size();) {
+    const Tables& t = GetTables();
+    const std::size_t n = bytes.size();
+    std::string out(n * 3, '\0'); // a byte gives at most three bytes of UTF-8
+    char* p = out.data();
+    for (std::size_t i = 0; i < n;) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
-            out += static_cast<char>(c);
+            *p++ = static_cast<char>(c);
             ++i;
-        } else if (c >= 0xA1 && c <= 0xDF) { // half-width katakana: U+FF61 + (c - A1)
-            AppendUtf8(out, 0xFF61 + (c - 0xA1));
+        } else if (c >= 0xA1 && c <= 0xDF) { // half-width katakana
+            p = PutUtf8(p, 0xFF61 + (c - 0xA1));
             ++i;
-        } else if (IsLeadByte(c) && i + 1 < bytes.size() &&
-                   IsTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
-            if (!Decoder().One(bytes.data() + i, 2, out))
-                out += kReplacement;
-            i += 2;
-        } else { // 80, A0, FD-FF, a cut lead byte or a lead byte without a trail byte
-            out += kReplacement;
+        } else if (IsLeadByte(c) && i + 1 < n) {
+            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            const char16_t ch = IsTrailByte(trail) ? t.Decode[LeadIndex(c) * 256 + trail] : 0;
+            if (ch != 0) {
+                p = PutUtf8(p, ch);
+                i += 2;
+            } else {
+                p = PutUtf8(p, kReplacementChar);
+                // An undefined pair is one unknown character, but an ASCII byte after a lead
+                // byte is read again on its own, so "\x85" "A" still shows the A.
+                i += (IsTrailByte(trail) && trail >= 0x80) ? 2 : 1;
+            }
+        } else { // 80, A0, FD-FF, or a lead byte cut off at the end
+            p = PutUtf8(p, kReplacementChar);
             ++i;
         }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
 Bytes EncodeCp932(std::string_view utf8) {
-    Bytes out;
-    out.reserve(utf8.size());
+    const Tables& t = GetTables();
+    // A character never takes more CP932 bytes than UTF-8 bytes, and a bad byte gives one "?".
+    Bytes out(utf8.size(), '\0');
+    char* p = out.data();
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i);
-        if (!EncodeOne(cp, out))
-            out += '?';
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+            ++i;
+        } else {
+            p = PutCp932(t, p, NextCodePoint(utf8, i));
+        }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
 bool Cp932CanHold(std::string_view utf8) {
-    Bytes scratch;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i);
-        scratch.clear();
-        if (!EncodeOne(cp, scratch))
+    const Tables& t = GetTables();
+    for (std::size_t i = 0; i < utf8.size();)
+        if (!CanEncode(t, NextCodePoint(utf8, i)))
             return false;
-    }
     return true;
 }
 

@@ -26,7 +26,9 @@ std::shared_ptr<const Clock>& ClockSlot() {
 }
 } // namespace
 
-const Clock& CurrentClock() { return *ClockSlot(); }
+const Clock& CurrentClock() {
+    return *ClockSlot();
+}
 
 void SetCurrentClock(std::shared_ptr<const Clock> clock) {
     ClockSlot() = clock ? std::move(clock) : std::make_shared<SystemClock>();

@@ -36,6 +36,8 @@ private:
 const Clock& CurrentClock();
 void SetCurrentClock(std::shared_ptr<const Clock> clock);
 
-inline Bytes NowStamp() { return FormatStamp(CurrentClock().Now()); }
+inline Bytes NowStamp() {
+    return FormatStamp(CurrentClock().Now());
+}
 
 } // namespace quorix

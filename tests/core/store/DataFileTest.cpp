@@ -1,5 +1,5 @@
-#include "core/store/AtomicFile.h"
 #include "core/store/DataFile.h"
+#include "core/store/AtomicFile.h"
 
 #include "TestSupport.h"
 
@@ -25,10 +25,12 @@ std::string OldRecord(int size, const std::vector<std::pair<int, std::string>>& 
     return r;
 }
 
-std::string Header(int size, const std::string& version) { return OldRecord(size, {{0, version}}); }
+std::string Header(int size, const std::string& version) {
+    return OldRecord(size, {{0, version}});
+}
 
-std::string Rec651(const std::string& id, const std::string& handle,
-                   const std::string& first = "", const std::string& last = "") {
+std::string Rec651(const std::string& id, const std::string& handle, const std::string& first = "",
+                   const std::string& last = "") {
     TIdRecord r;
     r.Set(Field::ID, id);
     r.Set(Field::Handle, handle);
@@ -48,9 +50,9 @@ TEST(DataFileRead, VersionTextChoosesTheLayout) {
     struct Case {
         std::string Version;
         int Size;
-    } cases[] = {{"v1.22", 651}, {"v1.2", 651}, {"xv1.2", 651}, {"v1.1", 626}, {"v1.10", 626},
-                 {"v1.0", 234},  {"v", 234},    {"V1.22", 0},   {"", 0},       {"1.22", 0},
-                 {"v1.22junk", 651}};
+    } cases[] = {{"v1.22", 651}, {"v1.2", 651}, {"xv1.2", 651},    {"v1.1", 626},
+                 {"v1.10", 626}, {"v1.0", 234}, {"v", 234},        {"V1.22", 0},
+                 {"", 0},        {"1.22", 0},   {"v1.22junk", 651}};
     for (const auto& c : cases)
         EXPECT_EQ(RecordSizeForVersion(c.Version), c.Size) << c.Version;
 }
@@ -69,10 +71,14 @@ TEST(DataFileRead, CurrentLayoutLoadsUnchangedAndSorted) {
 }
 
 TEST(DataFileRead, OldLayoutsAreWidenedWithLastPickFromFirstRegist) {
-    const std::string rec626 = OldRecord(626, {{0, "ABC12345"}, {9, "han"}, {34, std::string(80, 'm')},
-                                               {520, "seven"}, {601, "2001/01/01 1:00:00"}});
-    const std::string rec234 = OldRecord(234, {{0, "DEF12345"}, {9, "old"}, {34, "memo1"},
-                                               {184, "memo7"}, {209, "1999/12/31 0:00:00"}});
+    const std::string rec626 = OldRecord(626, {{0, "ABC12345"},
+                                               {9, "han"},
+                                               {34, std::string(80, 'm')},
+                                               {520, "seven"},
+                                               {601, "2001/01/01 1:00:00"}});
+    const std::string rec234 = OldRecord(
+        234,
+        {{0, "DEF12345"}, {9, "old"}, {34, "memo1"}, {184, "memo7"}, {209, "1999/12/31 0:00:00"}});
     TIdStore s626, s234;
     EXPECT_EQ(LoadBytes(Header(626, "v1.1") + rec626 + rec626, s626).Status, LoadStatus::Ok);
     EXPECT_EQ(LoadBytes(Header(234, "v1.0") + rec234, s234).Status, LoadStatus::Ok);
@@ -104,7 +110,8 @@ TEST(DataFileRead, FailuresGiveTheirMessagesAndKeepWhatWasRead) {
         {"capital V", Header(651, "V1.22") + Rec651("AAA00001", ""), LoadStatus::NotDataFile,
          "[x.dat]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。", 0},
         {"header only", Header(651, "v1.22"), LoadStatus::Ok, "", 0},
-        {"truncated header", Header(651, "v1.22").substr(0, 300), LoadStatus::ReadError, pastEnd, 0},
+        {"truncated header", Header(651, "v1.22").substr(0, 300), LoadStatus::ReadError, pastEnd,
+         0},
         {"truncated last record",
          Header(651, "v1.22") + Rec651("AAA00001", "a") + Rec651("BBB00002", "b").substr(0, 100),
          LoadStatus::ReadError, pastEnd, 1},
@@ -162,8 +169,10 @@ TEST(DataFileWrite, WritesHeaderAndRecordsInIdOrder) {
     const std::string bytes = ReadAll(path);
     ASSERT_EQ(bytes.size(), 651u * 4);
     EXPECT_EQ(bytes.substr(0, 6), std::string("\x05v1.22", 6));
-    EXPECT_EQ(bytes.substr(651, 9), std::string("\x08" "AAA00001"));
-    EXPECT_EQ(bytes.substr(651 * 3, 9), std::string("\x08" "CCC00003"));
+    EXPECT_EQ(bytes.substr(651, 9), std::string("\x08"
+                                                "AAA00001"));
+    EXPECT_EQ(bytes.substr(651 * 3, 9), std::string("\x08"
+                                                    "CCC00003"));
     // And it reads back the same.
     TIdStore again;
     EXPECT_EQ(LoadDataFile(path, again).Status, LoadStatus::Ok);
@@ -182,8 +191,8 @@ TEST(DataFileWrite, FailurePartWayLeavesTheOldFileWhole) {
         r.Set(Field::ID, "NEW" + std::to_string(10000 + i));
         store.Insert(r);
     }
-    for (const auto& [err, text] : {std::pair{ENOSPC, "ﾃﾞｨｽｸがいっぱいです"},
-                                    std::pair{EIO, "I/O ｴﾗｰ (5)"}}) {
+    for (const auto& [err, text] :
+         {std::pair{ENOSPC, "ﾃﾞｨｽｸがいっぱいです"}, std::pair{EIO, "I/O ｴﾗｰ (5)"}}) {
         AtomicFileWriter::InjectFaultForTesting(1'500'000, err);
         const SaveResult r = SaveDataFile(path, store);
         AtomicFileWriter::InjectFaultForTesting(-1, 0);

@@ -128,8 +128,11 @@ TEST(Store, ReplaceHandleKeepsTheEntryInPlace) {
 }
 
 TEST(Store, LoadingSortsStablyLikeInsertionOneByOne) {
-    const std::vector<std::pair<std::string, std::string>> recs = {
-        {"ZZZ00001", "b"}, {"aaa00001", "B"}, {"AAA00001", "a"}, {"MMM00001", "_"}, {"mmm00001", "b"}};
+    const std::vector<std::pair<std::string, std::string>> recs = {{"ZZZ00001", "b"},
+                                                                   {"aaa00001", "B"},
+                                                                   {"AAA00001", "a"},
+                                                                   {"MMM00001", "_"},
+                                                                   {"mmm00001", "b"}};
     TIdStore loaded, inserted;
     loaded.BeginLoad();
     for (const auto& [id, h] : recs) {
