@@ -100,8 +100,8 @@ QWidget* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
     return l;
 }
 
-QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption,
-                     const QFont& font, const QColor& color, const QRect& geometry) {
+QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                     const QColor& color, const QRect& geometry) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(font);
@@ -112,9 +112,8 @@ QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption,
     return l;
 }
 
-QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption,
-                     const QFont& font, const QColor& color, const QColor& background,
-                     const QRect& geometry) {
+QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                     const QColor& color, const QColor& background, const QRect& geometry) {
     auto* p = new QLabel(caption, parent);
     p->setObjectName(QString::fromLatin1(name));
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -19,7 +19,20 @@ namespace quorix {
 QFont FormFont(const QString& designName, int pixelSize, bool bold, bool italic = false);
 
 // The pictures of the tool-bar buttons.
-enum class Glyph { None, Exit, Minimize, Open, SaveAs, NewFile, Register, Search, Option, Help, Edit, BulkRegister };
+enum class Glyph {
+    None,
+    Exit,
+    Minimize,
+    Open,
+    SaveAs,
+    NewFile,
+    Register,
+    Search,
+    Option,
+    Help,
+    Edit,
+    BulkRegister
+};
 
 // A flat tool-bar button showing its glyph and caption, a frame while the mouse is over it,
 // and its hint as a tool tip. `onClick` may be empty (a button whose command is not there).
@@ -34,12 +47,11 @@ QWidget* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
                      const QRect& geometry);
 
 // A label whose caption has a one-pixel white shadow.
-QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption,
-                     const QFont& font, const QColor& color, const QRect& geometry);
+QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                     const QColor& color, const QRect& geometry);
 
 // A raised panel with a shadowed caption.
-QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption,
-                     const QFont& font, const QColor& color, const QColor& background,
-                     const QRect& geometry);
+QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                     const QColor& color, const QColor& background, const QRect& geometry);
 
 } // namespace quorix

@@ -36,7 +36,8 @@ private:
 class MemoCellDelegate : public QStyledItemDelegate {
 public:
     using DrawCell = std::function<void(QPainter&, int, int, const QRect&)>;
-    MemoCellDelegate(DrawCell draw, QObject* parent) : QStyledItemDelegate(parent), FDraw(std::move(draw)) {}
+    MemoCellDelegate(DrawCell draw, QObject* parent)
+        : QStyledItemDelegate(parent), FDraw(std::move(draw)) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -38,6 +39,18 @@ constexpr int kFormMargin = 15;
 constexpr int kSearchPanelTop = 310;
 constexpr int kHiddenPanelHeight = kSearchPanelTop + 20; // 330
 
+// The handle list drops down as a plain list of 12 rows below the box: the menu-like popup
+// some styles use would size itself by reading every entry.
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
 QFrame* MakeFrame(QWidget* parent, const char* name, const QRect& geometry,
                   int style = QFrame::Box | QFrame::Sunken) {
     auto* f = new QFrame(parent);
@@ -47,7 +60,8 @@ QFrame* MakeFrame(QWidget* parent, const char* name, const QRect& geometry,
     return f;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
+                  const QRect& geometry) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 16, true));
@@ -77,7 +91,9 @@ QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 QString FileNamePart(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -139,12 +155,15 @@ void TQuorixForm::BuildToolBar() {
                                   QRect(56, y, 52, h), Glyph::Minimize, {});
     FileSelect = MakePanelButton(Panel1, "FileSelect", {}, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの切換・読込"),
                                  QRect(110, y, 28, h), Glyph::Open, [this] { SelectFileClick(); });
-    FileSaving = MakePanelButton(Panel1, "FileSaving", {}, QStringLiteral("名前を付けて保存"),
-                                 QRect(140, y, 28, h), Glyph::SaveAs, [this] { RenameSaveClick(); });
-    NewFile = MakePanelButton(Panel1, "NewFile", {}, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの新規作成"),
-                              QRect(170, y, 28, h), Glyph::NewFile, [this] { NewFileCreateClick(); });
-    NewRegist = MakePanelButton(Panel1, "NewRegist", QStringLiteral("登録"),
-                                QStringLiteral("新規登録"), QRect(202, y, 54, h), Glyph::Register, {});
+    FileSaving =
+        MakePanelButton(Panel1, "FileSaving", {}, QStringLiteral("名前を付けて保存"),
+                        QRect(140, y, 28, h), Glyph::SaveAs, [this] { RenameSaveClick(); });
+    NewFile =
+        MakePanelButton(Panel1, "NewFile", {}, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの新規作成"),
+                        QRect(170, y, 28, h), Glyph::NewFile, [this] { NewFileCreateClick(); });
+    NewRegist =
+        MakePanelButton(Panel1, "NewRegist", QStringLiteral("登録"), QStringLiteral("新規登録"),
+                        QRect(202, y, 54, h), Glyph::Register, {});
     SearchButton = MakePanelButton(Panel1, "SearchButton", QStringLiteral("検索"), {},
                                    QRect(258, y, 48, h), Glyph::Search, {});
     OptionSet = MakePanelButton(Panel1, "OptionSet", {}, QStringLiteral("ｵﾌﾟｼｮﾝ設定"),
@@ -162,6 +181,9 @@ void TQuorixForm::BuildToolBar() {
     HandleCombo = new QComboBox(Panel1);
     HandleCombo->setObjectName(QStringLiteral("HandleCombo"));
     HandleCombo->setFont(handleFont);
+    auto* popupStyle = new ListPopupStyle;
+    popupStyle->setParent(HandleCombo);
+    HandleCombo->setStyle(popupStyle);
     HandleCombo->setEditable(false);
     HandleCombo->setMaxVisibleItems(12);
     // Sizing to the contents would read every entry.
@@ -194,7 +216,8 @@ void TQuorixForm::BuildRecordArea() {
     IDlist->setModel(FIdModel);
     IDlist->setGeometry(4, 102, 97, 192);
     IDlist->viewport()->installEventFilter(this);
-    connect(IDlist->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // The selection is complete (mouse and keyboard alike) when selectionChanged comes.
+    connect(IDlist->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (FProgramSelect)
             return;
         FClickRefreshed = true;
@@ -229,16 +252,18 @@ void TQuorixForm::BuildRecordArea() {
 }
 
 void TQuorixForm::BuildSearchPanel() {
-    SearchPanel = MakeFrame(this, "SearchPanel", QRect(0, kSearchPanelTop, 381, 159), QFrame::NoFrame);
+    SearchPanel =
+        MakeFrame(this, "SearchPanel", QRect(0, kSearchPanelTop, 381, 159), QFrame::NoFrame);
     SearchPanel->hide();
     Bevel3 = MakeFrame(SearchPanel, "Bevel3", QRect(0, 4, 253, 153));
     Bevel4 = MakeFrame(SearchPanel, "Bevel4", QRect(256, 4, 125, 153));
     SearchListTitle = MakeExLabel(SearchPanel, "SearchListTitle", QStringLiteral("検索結果"),
                                   QRect(77, 11, 84, 22));
-    ExLabel3 = MakeExLabel(SearchPanel, "ExLabel3", QStringLiteral("検索文字"), QRect(273, 11, 84, 22));
-    AllRegist = MakePanelButton(SearchPanel, "AllRegist", {},
-                                QStringLiteral("選択されているIDの一括登録"), QRect(224, 11, 25, 25),
-                                Glyph::BulkRegister, {});
+    ExLabel3 =
+        MakeExLabel(SearchPanel, "ExLabel3", QStringLiteral("検索文字"), QRect(273, 11, 84, 22));
+    AllRegist =
+        MakePanelButton(SearchPanel, "AllRegist", {}, QStringLiteral("選択されているIDの一括登録"),
+                        QRect(224, 11, 25, 25), Glyph::BulkRegister, {});
     AllRegist->setEnabled(false);
     AllRegist->hide();
     SearchGetList = new QListWidget(SearchPanel);
@@ -251,7 +276,8 @@ void TQuorixForm::BuildSearchPanel() {
     SearchText->setObjectName(QStringLiteral("SearchText"));
     SearchText->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 19, true));
     SearchText->setGeometry(264, 44, 109, 27);
-    GetNoTitle = MakeLabel(SearchPanel, "GetNoTitle", QStringLiteral("該当件数"), QRect(268, 80, 70, 18));
+    GetNoTitle =
+        MakeLabel(SearchPanel, "GetNoTitle", QStringLiteral("該当件数"), QRect(268, 80, 70, 18));
     PickNo = MakeLabel(SearchPanel, "PickNo", QStringLiteral("0"), QRect(324, 100, 12, 18));
     PickNo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Ken = MakeLabel(SearchPanel, "Ken", QStringLiteral("件"), QRect(340, 100, 18, 18));
@@ -296,7 +322,8 @@ void TQuorixForm::BuildMenus() {
     Option->setObjectName(QStringLiteral("Option"));
     Option->menuAction()->setObjectName(QStringLiteral("Option"));
     WinSmall = MakeAction(Option, "WinSmall", QStringLiteral("起動時最小化"));
-    TaskTrayExec = MakeAction(Option, "TaskTrayExec", QStringLiteral("最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）"));
+    TaskTrayExec =
+        MakeAction(Option, "TaskTrayExec", QStringLiteral("最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）"));
     SetHotKey = MakeAction(Option, "SetHotKey", QStringLiteral("HotKeyの設定"));
     // The two residency options are radio items: at most one is ticked.
     FResidency = new QActionGroup(this);
@@ -318,7 +345,7 @@ void TQuorixForm::LayoutGrid() {
     const int rowHeight = (Memo->height() - 4) / 9;
     Memo->verticalHeader()->setDefaultSectionSize(rowHeight);
     Memo->setColumnWidth(0, 80);
-    Memo->setColumnWidth(1, Memo->viewport()->width() - 80);
+    Memo->setColumnWidth(1, Memo->width() - 2 * Memo->frameWidth() - 80);
 }
 
 void TQuorixForm::CentreOver(QWidget* label, const QWidget* frame) {
@@ -375,9 +402,8 @@ void TQuorixForm::Minimise() {
 
 bool TQuorixForm::FormClose() {
     if (DataFileName.empty()) {
-        const BoxAnswer a = FPrompt.MessageBox(BoxKind::Confirmation,
-                                               QStringLiteral("新規ﾃﾞｰﾀを保存しますか？"),
-                                               BoxButtons::YesNo);
+        const BoxAnswer a = FPrompt.MessageBox(
+            BoxKind::Confirmation, QStringLiteral("新規ﾃﾞｰﾀを保存しますか？"), BoxButtons::YesNo);
         if (a == BoxAnswer::Yes && !RenameSaveSeq())
             return false;
     } else {
@@ -397,7 +423,9 @@ void TQuorixForm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TQuorixForm::ExitButtonClick() { close(); }
+void TQuorixForm::ExitButtonClick() {
+    close();
+}
 
 void TQuorixForm::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1->popup(event->globalPos());
@@ -416,7 +444,7 @@ void TQuorixForm::FormResize() {
     Bevel2->resize(w - Bevel2->x() - kFormMargin + 7, Bevel2->height());
     CentreOver(ExLabel1, Bevel2);
     Memo->resize(w - Memo->x() - kFormMargin, Memo->height());
-    Memo->setColumnWidth(1, Memo->viewport()->width() - Memo->columnWidth(0));
+    Memo->setColumnWidth(1, Memo->width() - 2 * Memo->frameWidth() - Memo->columnWidth(0));
     Bevel5->resize(w - Bevel5->x() - kFormMargin, Bevel5->height());
     EditButton->move(w - EditButton->width() - kFormMargin, EditButton->y());
     HelpButton->move(EditButton->x(), HelpButton->y());

@@ -32,13 +32,17 @@ void TQuorixForm::SetIDlistIndex(int row) {
     FProgramSelect = false;
 }
 
-int TQuorixForm::HandleComboIndex() const { return HandleCombo->currentIndex(); }
+int TQuorixForm::HandleComboIndex() const {
+    return HandleCombo->currentIndex();
+}
 
 void TQuorixForm::SetHandleComboIndex(int row) {
     HandleCombo->setCurrentIndex(row >= 0 && row < HandleCombo->count() ? row : -1);
 }
 
-const Bytes& TQuorixForm::MemoCell(int col, int row) const { return FMemoModel->Cell(col, row); }
+const Bytes& TQuorixForm::MemoCell(int col, int row) const {
+    return FMemoModel->Cell(col, row);
+}
 
 void TQuorixForm::ClearMemo() {
     for (int r = 0; r < MemoGridModel::kRows; ++r)
@@ -81,7 +85,8 @@ void TQuorixForm::HandleComboChange() {
 
 void TQuorixForm::MemoDrawCell(QPainter& painter, int col, int row, const QRect& rect) {
     const QPalette& pal = Memo->palette();
-    painter.fillRect(rect, pal.color(QPalette::Active, col == 0 ? QPalette::Button : QPalette::Base));
+    painter.fillRect(rect,
+                     pal.color(QPalette::Active, col == 0 ? QPalette::Button : QPalette::Base));
     painter.setClipRect(rect);
     painter.setFont(Memo->font());
     painter.setPen(Qt::black);

@@ -19,9 +19,12 @@ namespace {
 constexpr int kProgressRange = 65535;
 
 // Titles of the seven memos until the settings name others.
-const char* const kTitleDefaults[7] = {"Memo1", "Memo2", "Memo3", "Memo4", "性別", "住所", "生年月日"};
+const char* const kTitleDefaults[7] = {"Memo1", "Memo2", "Memo3",   "Memo4",
+                                       "性別",  "住所",  "生年月日"};
 
-Bytes MemoKey(int i) { return "memo" + std::to_string(i); }
+Bytes MemoKey(int i) {
+    return "memo" + std::to_string(i);
+}
 
 } // namespace
 
@@ -69,8 +72,8 @@ void TQuorixForm::ItemToMenu() {
 void TQuorixForm::NewFileLoad() {
     // Field titles: seven from the settings, two fixed.
     for (int i = 1; i <= 7; ++i)
-        FMemoModel->SetCell(0, i - 1,
-                            IniFile.ReadString("Title", MemoKey(i), EncodeCp932(kTitleDefaults[i - 1])));
+        FMemoModel->SetCell(
+            0, i - 1, IniFile.ReadString("Title", MemoKey(i), EncodeCp932(kTitleDefaults[i - 1])));
     FMemoModel->SetCell(0, 7, EncodeCp932("初回登録"));
     FMemoModel->SetCell(0, 8, EncodeCp932("最終Pick"));
     ClearMemo();
@@ -227,7 +230,8 @@ void TQuorixForm::SelectFileClick() {
     if (!FileExists(name)) {
         FPrompt.Beep();
         FPrompt.MessageBox(BoxKind::Information,
-                           QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[") + *chosen + QStringLiteral("]がありません。"),
+                           QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[") + *chosen +
+                               QStringLiteral("]がありません。"),
                            BoxButtons::Ok);
         PickTimer->start();
         return;

@@ -81,9 +81,13 @@ void TQuorixWinSplash::Release() {
     deleteLater();
 }
 
-void TQuorixWinSplash::FormDeactivate() { Release(); }
+void TQuorixWinSplash::FormDeactivate() {
+    Release();
+}
 
-void TQuorixWinSplash::FormClick() { Release(); }
+void TQuorixWinSplash::FormClick() {
+    Release();
+}
 
 void TQuorixWinSplash::mousePressEvent(QMouseEvent* event) {
     event->accept();

@@ -7,7 +7,8 @@ namespace quorix {
 TQuorixForms::~TQuorixForms() = default;
 
 QString MissingParamText(const std::string& param) {
-    return QStringLiteral("指定された読込ﾌｧｲﾙ[") + PathText(param) + QStringLiteral("]が存在しません！");
+    return QStringLiteral("指定された読込ﾌｧｲﾙ[") + PathText(param) +
+           QStringLiteral("]が存在しません！");
 }
 
 std::unique_ptr<TQuorixForms> StartQuorix(const FormEnv& env) {

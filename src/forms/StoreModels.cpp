@@ -6,8 +6,7 @@
 
 namespace quorix {
 
-StoreListModel::StoreListModel(const TIdStore& store, Order order, int rowHeight,
-                               QObject* parent)
+StoreListModel::StoreListModel(const TIdStore& store, Order order, int rowHeight, QObject* parent)
     : QAbstractListModel(parent), FStore(store), FOrder(order), FRowHeight(rowHeight) {}
 
 int StoreListModel::rowCount(const QModelIndex& parent) const {
@@ -61,7 +60,9 @@ void StoreViewBridge::AfterRemove() {
     FHandles.EndRemove();
 }
 
-void StoreViewBridge::HandleChanged(int handlePos) { FHandles.RowChanged(handlePos); }
+void StoreViewBridge::HandleChanged(int handlePos) {
+    FHandles.RowChanged(handlePos);
+}
 
 void StoreViewBridge::BeforeReset() {
     FIds.BeginReset();

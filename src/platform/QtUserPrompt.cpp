@@ -36,7 +36,9 @@ QStringList QtNameFilters(const QString& filter) {
     return out;
 }
 
-void QtUserPrompt::Beep() { QApplication::beep(); }
+void QtUserPrompt::Beep() {
+    QApplication::beep();
+}
 
 QWidget* QtUserPrompt::DialogParent() const {
     if (FParent && FParent->isVisible())

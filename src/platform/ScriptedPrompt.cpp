@@ -41,13 +41,13 @@ BoxAnswer ScriptedPrompt::MessageBox(BoxKind kind, const QString& text, BoxButto
     e.Text = text;
     e.Caption = BoxCaption(kind);
     FEvents.push_back(e);
+    if (buttons == BoxButtons::Ok)
+        return BoxAnswer::Ok;
     if (!FBoxAnswers.empty()) {
         const BoxAnswer a = FBoxAnswers.front();
         FBoxAnswers.pop_front();
         return a;
     }
-    if (buttons == BoxButtons::Ok)
-        return BoxAnswer::Ok;
     ++FUnexpected;
     return buttons == BoxButtons::OkCancel ? BoxAnswer::Cancel : BoxAnswer::No;
 }
@@ -64,9 +64,11 @@ std::optional<QString> ScriptedPrompt::InputBox(const QString& caption, const QS
         ++FUnexpected;
         return std::nullopt;
     }
-    auto a = FInputAnswers.front();
+    const TextAnswer a = FInputAnswers.front();
     FInputAnswers.pop_front();
-    return a;
+    if (!a.Given)
+        return std::nullopt;
+    return a.Text;
 }
 
 std::optional<QString> ScriptedPrompt::NextFile(PromptEvent::Type type,
@@ -79,9 +81,11 @@ std::optional<QString> ScriptedPrompt::NextFile(PromptEvent::Type type,
         ++FUnexpected;
         return std::nullopt;
     }
-    auto a = FFileAnswers.front();
+    const TextAnswer a = FFileAnswers.front();
     FFileAnswers.pop_front();
-    return a;
+    if (!a.Given)
+        return std::nullopt;
+    return a.Text;
 }
 
 std::optional<QString> ScriptedPrompt::OpenFileName(const FileDialogSpec& spec) {

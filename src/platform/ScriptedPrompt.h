@@ -1,8 +1,8 @@
 #pragma once
 // The user prompts for tests: every answer is queued beforehand, every prompt is recorded
-// with its exact text. A prompt without a queued answer is recorded as unexpected and gets
-// the most cautious answer (OK for a box with only OK; Cancel or No otherwise; a cancelled
-// dialog).
+// with its exact text. A box with only OK answers OK and takes no queued answer. A prompt
+// without a queued answer is recorded as unexpected and gets the most cautious answer
+// (Cancel or No; a cancelled dialog).
 #include "platform/UserPrompt.h"
 
 #include <deque>
@@ -13,19 +13,23 @@ namespace quorix {
 struct PromptEvent {
     enum class Type { Beep, Box, Input, OpenDialog, SaveDialog };
     Type What = Type::Beep;
-    BoxKind Kind = BoxKind::Plain;   // boxes
+    BoxKind Kind = BoxKind::Plain; // boxes
     BoxButtons Buttons = BoxButtons::Ok;
-    QString Text;                    // box text, input prompt
-    QString Caption;                 // box caption, input caption
-    FileDialogSpec Dialog;           // file dialogs
+    QString Text;          // box text, input prompt
+    QString Caption;       // box caption, input caption
+    FileDialogSpec Dialog; // file dialogs
 };
 
 class ScriptedPrompt : public UserPrompt {
 public:
     void AnswerBox(BoxAnswer answer) { FBoxAnswers.push_back(answer); }
-    void AnswerInput(std::optional<QString> text) { FInputAnswers.push_back(std::move(text)); }
+    void AnswerInput(std::optional<QString> text) {
+        FInputAnswers.push_back({text.has_value(), text.value_or(QString())});
+    }
     // Answers of the open and save dialogs, in the order they are opened.
-    void AnswerFile(std::optional<QString> name) { FFileAnswers.push_back(std::move(name)); }
+    void AnswerFile(std::optional<QString> name) {
+        FFileAnswers.push_back({name.has_value(), name.value_or(QString())});
+    }
 
     const std::vector<PromptEvent>& Events() const { return FEvents; }
     // The texts of the boxes shown, in order.
@@ -49,8 +53,12 @@ private:
     std::optional<QString> NextFile(PromptEvent::Type type, const FileDialogSpec& spec);
 
     std::deque<BoxAnswer> FBoxAnswers;
-    std::deque<std::optional<QString>> FInputAnswers;
-    std::deque<std::optional<QString>> FFileAnswers;
+    struct TextAnswer {
+        bool Given;
+        QString Text;
+    };
+    std::deque<TextAnswer> FInputAnswers;
+    std::deque<TextAnswer> FFileAnswers;
     std::vector<PromptEvent> FEvents;
     int FUnexpected = 0;
 };

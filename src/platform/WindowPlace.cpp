@@ -23,8 +23,8 @@ WindowPlacement GetWindowPlacement(const QWidget& window) {
         p.Show = kShowMaximized;
     else
         p.Show = kShowNormal;
-    p.Flags = (state & Qt::WindowMinimized) && (state & Qt::WindowMaximized) ? kRestoreToMaximized
-                                                                             : 0;
+    p.Flags =
+        (state & Qt::WindowMinimized) && (state & Qt::WindowMaximized) ? kRestoreToMaximized : 0;
     if (state & Qt::WindowMaximized) {
         const QRect frame = window.frameGeometry();
         p.MaxX = frame.x();
