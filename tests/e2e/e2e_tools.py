@@ -13,6 +13,7 @@
                               one line per object, "role [name]", indented by depth
   a11y-find PID ROLE NAME     exit 0 when an object of that role and exact name exists
   a11y-press PID ROLE NAME    do the first action (press, click) of the first such object
+  a11y-centre PID ROLE NAME   "x y": the screen position of the first such object's centre
 """
 import ctypes
 import ctypes.util
@@ -132,12 +133,17 @@ def ini_sections(path: str) -> None:
                                       value.decode("cp932", "replace")))
 
 
-def a11y_objects(pid: int, with_objects=False):
-    """(depth, role, name) of every accessible object of the process, depth first; with
-    the object itself as a fourth item when asked."""
+def atspi():
     import gi
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi
+    return Atspi
+
+
+def a11y_objects(pid: int, with_objects=False):
+    """(depth, role, name) of every accessible object of the process, depth first; with
+    the object itself as a fourth item when asked."""
+    Atspi = atspi()
 
     def walk(obj, depth):
         try:
@@ -185,8 +191,15 @@ def main(argv) -> int:
     elif command == "a11y-press":
         for _, role, name, obj in a11y_objects(int(args[0]), with_objects=True):
             if role == args[1] and name == args[2]:
-                from gi.repository import Atspi
-                return 0 if Atspi.Action.do_action(obj, 0) else 1
+                return 0 if atspi().Action.do_action(obj, 0) else 1
+        return 1
+    elif command == "a11y-centre":
+        Atspi = atspi()
+        for _, role, name, obj in a11y_objects(int(args[0]), with_objects=True):
+            if role == args[1] and name == args[2]:
+                r = Atspi.Component.get_extents(obj, Atspi.CoordType.SCREEN)
+                print("%d %d" % (r.x + r.width // 2, r.y + r.height // 2))
+                return 0
         return 1
     else:
         print(__doc__, file=sys.stderr)

@@ -323,3 +323,13 @@ e2e_press() {
 
 # e2e_dump_data FILE: the data file's records, one line each, fields separated by TABs.
 e2e_dump_data() { "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" dump-data "$1"; }
+
+# e2e_click ROLE NAME: a real mouse click (xdotool) on the centre of the program's object
+# of that role and accessible name.
+e2e_click() {
+    local at
+    at="$("$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" a11y-centre "$E2E_PROG_PID" "$1" "$2")" ||
+        e2e_fail "no $1 [$2] to click"
+    # shellcheck disable=SC2086
+    xdotool mousemove --sync $at click 1
+}
