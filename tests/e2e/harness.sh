@@ -5,15 +5,22 @@
 #   e2e_program_dir                # temporary program directory holding QuorixW
 #   e2e_start "$data_file"         # start the program with its arguments
 #   win=$(e2e_wait_window '^QuorixWin')
-#   ...
+#   e2e_wait_a11y label "some text" # texts of windows and controls (accessibility bus)
+#   e2e_click "list item" ABC00001 # real clicks on controls found by role and caption
+#   e2e_close "$win"; e2e_wait_exit
 #
 # Every wait is bounded (E2E_TIMEOUT seconds, 20 by default) and polls; everything the
-# harness starts is remembered by its process id and ended on exit, nothing else.
+# harness starts is remembered by its process id (or process group) and ended on exit,
+# nothing else. On failure a screenshot "failure.png" and a listing of the work directory
+# are left in the artefacts folder.
 #
 # Environment:
 #   QUORIXW_BIN     the built program (required)
-#   E2E_ARTEFACTS   where screenshots and logs go (default: a folder in the work dir)
+#   E2E_ARTEFACTS   where screenshots and logs go (default: ./e2e-artefacts); each case
+#                   writes into a folder named after its script
 #   E2E_TIMEOUT     seconds for each wait (default 20)
+#   E2E_A11Y=0      no accessibility bus (the e2e_*a11y*, e2e_press and e2e_click helpers
+#                   then find nothing)
 #   E2E_KEEP=1      keep the temporary directory for inspection
 
 set -euo pipefail
