@@ -8,6 +8,7 @@
 #include "platform/WindowPlace.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTableView>
@@ -36,14 +37,19 @@ void TQuorixForm::LoadFileSeq() {
     QPointer<TQuorixWinSplash> splash = QuorixWinSplash;
     LoadProgress progress;
     if (splash) {
-        progress = [splash](std::int64_t done, std::int64_t total) {
-            if (!splash)
+        // Each move of the bar repaints the splash at once; it moves every 50 ms and at the
+        // end, which looks the same as after every record and costs a few repaints only.
+        QElapsedTimer clock;
+        clock.start();
+        progress = [splash, clock](std::int64_t done, std::int64_t total) mutable {
+            if (!splash || (done < total && !clock.hasExpired(50)))
                 return;
-            QProgressBar* bar = splash->WaitBar;
+            clock.restart();
             if (total > kProgressRange) {
                 done = done * kProgressRange / total;
                 total = kProgressRange;
             }
+            QProgressBar* bar = splash->WaitBar;
             bar->setMaximum(static_cast<int>(total));
             bar->setValue(static_cast<int>(done));
         };
