@@ -17,10 +17,27 @@ void PutText(CliContext& ctx, const std::string& cp932) {
     std::fwrite(out.data(), 1, out.size(), ctx.Out);
 }
 
-std::string EscapeField(const std::string& text) {
+std::string OutputField(const CliContext& ctx, const std::string& cp932) {
+    return ctx.Raw ? cp932 : DecodeCp932(cp932);
+}
+
+bool IsTrailByte(unsigned char c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+std::string EscapeField(const std::string& text, bool cp932) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // A double-byte character passes whole: its trail byte may be 5C, which is no
+        // backslash there ("ソ" is 83 5C).
+        if (cp932 && IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size() &&
+            IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
         switch (c) {
         case '\\':
             out += "\\\\";

@@ -32,8 +32,13 @@ const std::vector<CliCommand>& Commands();
 
 // Writes CP932 bytes as UTF-8, or unchanged with --raw.
 void PutText(CliContext& ctx, const std::string& cp932);
-// Escapes a field for TSV: backslash, TAB, CR and LF as \\ \t \r \n.
-std::string EscapeField(const std::string& text);
+// A field in the output's code: UTF-8, or the CP932 bytes unchanged with --raw.
+std::string OutputField(const CliContext& ctx, const std::string& cp932);
+// True for a byte that can follow a lead byte in a double-byte character (40-7E, 80-FC).
+bool IsTrailByte(unsigned char c);
+// Escapes a field for TSV: backslash, TAB, CR and LF as \\ \t \r \n. For CP932 text
+// (`cp932`) a double-byte character's trail byte is never taken for a backslash.
+std::string EscapeField(const std::string& text, bool cp932);
 // Prints "usage" text for all commands.
 void PrintUsage(std::FILE* to);
 

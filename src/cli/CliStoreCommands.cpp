@@ -22,20 +22,31 @@ bool Load(CliContext& ctx, TIdStore& store) {
     return false;
 }
 
+// Each field is converted before it is escaped, so that a cut double-byte character at a
+// field's end cannot swallow the TAB after it.
 void PutTsvLine(CliContext& ctx, const TIdRecord& rec) {
     std::string line;
     for (int f = 0; f < kFieldCount; ++f) {
         if (f)
             line += '\t';
-        line += EscapeField(std::string(rec.Get(static_cast<Field>(f))));
+        line += EscapeField(OutputField(ctx, std::string(rec.Get(static_cast<Field>(f)))), ctx.Raw);
     }
     line += '\n';
-    PutText(ctx, line);
+    std::fwrite(line.data(), 1, line.size(), ctx.Out);
 }
 
-std::string JsonString(const std::string& utf8) {
+// A JSON string of UTF-8 text, or of CP932 bytes (`cp932`, for --raw: a trail byte 5C is
+// no backslash there).
+std::string JsonString(const std::string& text, bool cp932 = false) {
     std::string out = "\"";
-    for (unsigned char c : utf8) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (cp932 && IsLeadByte(c) && i + 1 < text.size() &&
+            IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+            out += text[i];
+            out += text[++i];
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";
@@ -96,7 +107,7 @@ int RunList(CliContext& ctx) {
             for (int f = 0; f < kFieldCount; ++f) {
                 const std::string v(store.RecordAt(i).Get(static_cast<Field>(f)));
                 out += (f ? ", " : "") + JsonString(kFieldNames[f]) + ": " +
-                       JsonString(ctx.Raw ? v : DecodeCp932(v));
+                       JsonString(OutputField(ctx, v), ctx.Raw);
             }
             out += "}";
         }

@@ -1,7 +1,9 @@
 // quorixw-cli: the command-line companion of QuorixW, sharing its core.
 #include "cli/CliCommands.h"
 #include "core/settings/AppDir.h"
+#include "core/store/IoError.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -53,5 +55,12 @@ int main(int argc, char** argv) {
         const std::string appDir = ResolveAppDir(ctx.ProgramFile);
         ctx.DataFile = DefaultDataFileName(ctx.ProgramFile, appDir);
     }
-    return command->Run(ctx);
+    const int status = command->Run(ctx);
+    // Output that could not be written (a full disk, a closed pipe) is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int err = errno;
+        std::fprintf(stderr, "書込ｴﾗｰ: %s\n", IoErrorText(err ? err : EIO).c_str());
+        return 1;
+    }
+    return status;
 }

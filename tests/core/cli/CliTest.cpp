@@ -1,0 +1,227 @@
+// quorixw-cli as a user runs it: output, messages and exit status.
+#include "core/store/DataFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+using namespace quorix;
+using quorix::test::ReadAll;
+using quorix::test::TempDir;
+using quorix::test::WriteAll;
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the program with `args`; stdout goes to `outPath` when given.
+Result RunCli(const std::vector<std::string>& args, const std::string& program = QUORIX_CLI,
+              const std::string& outPath = {}) {
+    TempDir io;
+    const std::string out = outPath.empty() ? io.File("out") : outPath;
+    const std::string err = io.File("err");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    if (outPath.empty())
+        r.Out = ReadAll(out);
+    r.Err = ReadAll(err);
+    return r;
+}
+
+TIdRecord Record(const std::vector<std::pair<Field, std::string>>& fields) {
+    TIdRecord r;
+    for (const auto& [f, v] : fields)
+        r.Set(f, v);
+    return r;
+}
+
+// "ソ表" has the trail byte 5C twice; "ﾃｽﾄ" is half-width katakana.
+const std::string kSoHyo = "\x83\x5C\x95\x5C";
+const std::string kTesuto = "\xC3\xBD\xC4";
+
+// Two records, saved as the program saves them.
+std::string MakeDataFile(const TempDir& dir) {
+    TIdStore store;
+    store.Insert(Record({{Field::ID, "XYZ99999"}, {Field::Handle, "\"quoted\""}}));
+    store.Insert(Record({{Field::ID, "ABC00001"},
+                         {Field::Handle, "tab\there"},
+                         {Field::Memo1, "back\\slash"},
+                         {Field::Memo2, "cr\rlf\n"},
+                         {Field::Memo3, kSoHyo},
+                         {Field::Memo4, kTesuto},
+                         {Field::FirstRegist, "2024/01/02 3:04:05"}}));
+    const std::string path = dir.File("ids.dat");
+    EXPECT_TRUE(SaveDataFile(path, store).Ok);
+    return path;
+}
+
+const std::string kLineAbc = "ABC00001\ttab\\there\tback\\\\slash\tcr\\rlf\\n\tソ表\tﾃｽﾄ\t\t\t\t"
+                             "2024/01/02 3:04:05\t\n";
+const std::string kLineXyz = "XYZ99999\t\"quoted\"\t\t\t\t\t\t\t\t\t\n";
+
+} // namespace
+
+TEST(CliList, TsvEscapesAndUtf8) {
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    const Result r = RunCli({"list", "--data", data});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, kLineAbc + kLineXyz);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(RunCli({"list", "--format", "tsv", "--data", data}).Out, r.Out);
+}
+
+TEST(CliList, RawKeepsTheCp932Bytes) {
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    const Result r = RunCli({"list", "--raw", "--data", data});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "ABC00001\ttab\\there\tback\\\\slash\tcr\\rlf\\n\t" + kSoHyo + "\t" + kTesuto +
+                         "\t\t\t\t2024/01/02 3:04:05\t\n" + kLineXyz);
+}
+
+TEST(CliList, Json) {
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    const Result r = RunCli({"list", "--format", "json", "--data", data});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(
+        r.Out,
+        "[\n"
+        " {\"ID\": \"ABC00001\", \"Handle\": \"tab\\there\", \"Memo1\": \"back\\\\slash\", "
+        "\"Memo2\": \"cr\\rlf\\n\", \"Memo3\": \"ソ表\", \"Memo4\": \"ﾃｽﾄ\", \"Memo5\": \"\", "
+        "\"Memo6\": \"\", \"Memo7\": \"\", \"FirstRegist\": \"2024/01/02 3:04:05\", "
+        "\"LastPick\": \"\"},\n"
+        " {\"ID\": \"XYZ99999\", \"Handle\": \"\\\"quoted\\\"\", \"Memo1\": \"\", \"Memo2\": "
+        "\"\", \"Memo3\": \"\", \"Memo4\": \"\", \"Memo5\": \"\", \"Memo6\": \"\", "
+        "\"Memo7\": \"\", \"FirstRegist\": \"\", \"LastPick\": \"\"}\n"
+        "]\n");
+    const Result raw = RunCli({"list", "--format", "json", "--raw", "--data", data});
+    EXPECT_NE(raw.Out.find("\"Memo3\": \"" + kSoHyo + "\""), std::string::npos);
+
+    TIdStore empty;
+    ASSERT_TRUE(SaveDataFile(dir.File("empty.dat"), empty).Ok);
+    EXPECT_EQ(RunCli({"list", "--format", "json", "--data", dir.File("empty.dat")}).Out, "[]\n");
+}
+
+TEST(CliList, UnicodeTextWhoseLastByteLooksLikeALeadByte) {
+    // "ぁ" is E3 81 81 in UTF-8; the backslash after it must still be escaped.
+    TempDir dir;
+    TIdStore store;
+    store.Insert(Record({{Field::ID, "ABC00001"}, {Field::Handle, "\x82\x9F\\"}}));
+    ASSERT_TRUE(SaveDataFile(dir.File("a.dat"), store).Ok);
+    EXPECT_EQ(RunCli({"list", "--data", dir.File("a.dat")}).Out,
+              "ABC00001\tぁ\\\\\t\t\t\t\t\t\t\t\t\n");
+    EXPECT_NE(
+        RunCli({"list", "--format", "json", "--data", dir.File("a.dat")}).Out.find("\"ぁ\\\\\""),
+        std::string::npos);
+}
+
+TEST(CliShow, FoundOrNot) {
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    const Result found = RunCli({"show", "abc00001", "--data", data});
+    EXPECT_EQ(found.Status, 0);
+    EXPECT_EQ(found.Out, kLineAbc);
+    const Result missing = RunCli({"show", "NOP00000", "--data", data});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "");
+    EXPECT_NE(missing.Err.find("NOP00000"), std::string::npos);
+}
+
+TEST(CliLoad, DamagedFileReportsAndPrintsWhatWasRead) {
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    const std::string bytes = ReadAll(data);
+    WriteAll(data, bytes.substr(0, bytes.size() - 100)); // the last record is cut
+    const Result r = RunCli({"list", "--data", data});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました\n");
+    EXPECT_EQ(r.Out, kLineAbc);
+
+    const Result missing = RunCli({"list", "--data", dir.File("none.dat")});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Err, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + dir.File("none.dat") + "]がありません。\n");
+}
+
+TEST(CliUsage, ErrorsExit2WithTheUsageText) {
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frob"},
+        {"list", "--data"},
+        {"list", "--format", "xml", "--data", data},
+        {"list", "--format"},
+        {"list", "extra", "--data", data},
+        {"show", "--data", data},
+        {"show", "ABC00001", "XYZ99999", "--data", data},
+    };
+    for (const auto& args : cases) {
+        const Result r = RunCli(args);
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        EXPECT_EQ(r.Status, 2) << shown;
+        EXPECT_NE(r.Err.find("usage: quorixw-cli COMMAND"), std::string::npos) << shown;
+        EXPECT_EQ(r.Out, "") << shown;
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"show", "-h"}}) {
+        const Result help = RunCli(args);
+        EXPECT_EQ(help.Status, 0);
+        EXPECT_NE(help.Out.find("quorixw-cli list [--format tsv|json]"), std::string::npos);
+        EXPECT_NE(help.Out.find("quorixw-cli show ID"), std::string::npos);
+    }
+}
+
+TEST(CliData, DefaultDataFileIsTheProgramsOwn) {
+    // A copy of the program in a directory of its own, as an installed one would be.
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    const std::string app = dir.File("app");
+    std::filesystem::create_directory(app);
+    const std::string program = app + "/quorixw-cli";
+    std::filesystem::copy_file(QUORIX_CLI, program);
+    const Result none = RunCli({"list"}, program);
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Err, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + app + "/IDHANDLE.DAT]がありません。\n");
+    WriteAll(app + "/QuorixW.ini", "[FileName]\r\nData=\xA2" + data + "\xA3\r\n");
+    const Result r = RunCli({"list"}, program);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, kLineAbc + kLineXyz);
+}
+
+TEST(CliOutput, AFailedWriteIsAFailure) {
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    const Result r = RunCli({"list", "--data", data}, QUORIX_CLI, "/dev/full");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "書込ｴﾗｰ: ﾃﾞｨｽｸがいっぱいです\n");
+}
