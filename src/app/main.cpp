@@ -1,6 +1,7 @@
 // QuorixW: the program's entry. The splash first, then the application, the command-line
 // check and the forms; then the message loop.
 #include "components/Fonts.h"
+#include "components/PanelButtonAccessible.h"
 #include "core/settings/AppDir.h"
 #include "forms/QuorixSplash.h"
 #include "forms/StartUp.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
+    quorix::InstallPanelButtonAccessibility();
     auto* splash = new quorix::TQuorixWinSplash;
     quorix::QuorixWinSplash = splash;
     splash->ShowAndPaint();
