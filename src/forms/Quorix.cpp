@@ -1,6 +1,8 @@
 // The main window: construction of its controls and menus, start-up, layout and closing.
 #include "forms/Quorix.h"
 
+#include "resources/Resources.h"
+
 #include "core/settings/AppDir.h"
 #include "forms/ControlFactory.h"
 #include "forms/MemoGrid.h"
@@ -353,6 +355,11 @@ void TQuorixForm::CentreOver(QWidget* label, const QWidget* frame) {
 }
 
 void TQuorixForm::FormCreate() {
+    {
+        QPixmap mark(QString::fromLatin1(res::kNoPickMark));
+        mark.setMask(mark.createMaskFromColor(Qt::white));
+        NoPickMark = mark;
+    }
     if (AppDir.empty())
         AppDir = ResolveAppDir(FProgramFile);
     LayoutGrid();
@@ -412,6 +419,7 @@ bool TQuorixForm::FormClose() {
         SaveFile();
     }
     PickTimer->stop();
+    NoPickMark = QPixmap();
     Store.AllDataClear();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/store/IdStore.h"
 #include "platform/UserPrompt.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -95,6 +96,9 @@ public:
     bool DataEdited = false;
     bool StampChanged = false;
     bool PickStampPending = false;
+    // The 16 x 16 mark of a result line whose ID was new when the line was made; white is
+    // its transparent colour. Made at start-up, freed on closing.
+    QPixmap NoPickMark;
     Bytes LastClipText;
     int HotKeyModFlag = 0;
     char HotKeyDefKey = 'A';

@@ -41,6 +41,10 @@ private slots:
         QVERIFY(f->PickTimer->isActive());
         QCOMPARE(p.Clipboard.Text(), QString());
         QVERIFY(f->LastClipText.empty());
+        // The new-ID mark is made, with its white background transparent.
+        QCOMPARE(f->NoPickMark.size(), QSize(16, 16));
+        QVERIFY(f->NoPickMark.hasAlpha() || !f->NoPickMark.mask().isNull());
+        QCOMPARE(f->NoPickMark.toImage().pixelColor(0, 0).alpha(), 0);
     }
 
     void withoutParamTheSettingsNameTheDataFile() {
