@@ -12,7 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   # end-to-end harness: X server, window manager, tray, real X clients
-  xvfb xauth openbox tint2 xdotool xclip x11-utils wmctrl imagemagick dbus-x11
+  xvfb xauth openbox tint2 xdotool xclip x11-utils wmctrl imagemagick dbus-x11 python3
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
   # fonts the forms ask for
   fonts-ipafont-gothic fonts-liberation2 fontconfig
 )

@@ -1,13 +1,88 @@
-// QuorixW: the program's entry.
+// QuorixW: the program's entry. The splash first, then the application, the command-line
+// check and the forms; then the message loop.
+#include "components/Fonts.h"
+#include "components/PanelButtonAccessible.h"
+#include "core/settings/AppDir.h"
+#include "forms/QuorixSplash.h"
+#include "forms/StartUp.h"
+#include "platform/Clipboard.h"
+#include "platform/QtUserPrompt.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QProxyStyle>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Hints appear after 300 ms.
+class QuorixStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 300;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+// With QUORIX_TRACE_STARTUP set, prints the wall-clock time (ms since the epoch) at which the
+// main window is first painted, for start-up measurements.
+class FirstPaintTrace : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+            std::fprintf(stderr, "QuorixW shown %lld\n", static_cast<long long>(ms));
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
+    // The first parameter, taken before the application object reads its own options.
+    std::optional<std::string> param;
+    if (argc > 1)
+        param = std::string(argv[1]);
+    const std::string programFile = quorix::ProgramFilePath(argv[0]);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Quorix for Windows");
-    QMainWindow window;
-    window.setWindowTitle("QuorixWin");
-    window.resize(391 - 8, 564 - 27);
-    window.show();
-    return QApplication::exec();
+    quorix::InstallFontSubstitutes();
+    quorix::InstallPanelButtonAccessibility();
+    auto* splash = new quorix::TQuorixWinSplash;
+    quorix::QuorixWinSplash = splash;
+    splash->ShowAndPaint();
+
+    QApplication::setApplicationName(QString::fromUtf8(quorix::kApplicationTitle));
+    QApplication::setStyle(new QuorixStyle);
+
+    quorix::QtUserPrompt prompt;
+    quorix::QtClipboard clipboard;
+    quorix::FormEnv env;
+    env.Prompt = &prompt;
+    env.Clipboard = &clipboard;
+    env.ProgramFile = programFile;
+    env.ParamFile = param;
+
+    auto forms = quorix::StartQuorix(env);
+    if (!forms) {
+        if (quorix::QuorixWinSplash)
+            quorix::QuorixWinSplash->Release();
+        return 0;
+    }
+    prompt.SetParentWindow(forms->QuorixForm.get());
+    FirstPaintTrace trace;
+    if (std::getenv("QUORIX_TRACE_STARTUP"))
+        forms->QuorixForm->installEventFilter(&trace);
+    forms->QuorixForm->ShowAtStart();
+    const int rc = QApplication::exec();
+    forms.reset();
+    return rc;
 }

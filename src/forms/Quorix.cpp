@@ -1,0 +1,477 @@
+// The main window: construction of its controls and menus, start-up, layout and closing.
+#include "forms/Quorix.h"
+
+#include "resources/Resources.h"
+
+#include "core/settings/AppDir.h"
+#include "forms/ControlFactory.h"
+#include "forms/MemoGrid.h"
+#include "forms/StoreModels.h"
+#include "platform/Clipboard.h"
+#include "platform/WindowPlace.h"
+
+#include <QAbstractItemView>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorix {
+namespace {
+
+// Outer size of the window as designed, and its limits while the search panel is hidden.
+constexpr int kDesignWidth = 391;
+constexpr int kMinTrackWidth = 395;
+constexpr int kMaxTrackWidth = 915;
+constexpr int kFormMargin = 15;
+constexpr int kSearchPanelTop = 310;
+constexpr int kHiddenPanelHeight = kSearchPanelTop + 20; // 330
+
+// The handle list drops down as a plain list of 12 rows below the box: the menu-like popup
+// some styles use would size itself by reading every entry.
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+QFrame* MakeFrame(QWidget* parent, const char* name, const QRect& geometry,
+                  int style = QFrame::Box | QFrame::Sunken) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameStyle(style);
+    f->setGeometry(geometry);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
+                  const QRect& geometry) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 16, true));
+    l->setGeometry(geometry);
+    return l;
+}
+
+QAction* MakeAction(QMenu* menu, const char* name, const QString& caption,
+                    std::function<void()> handler = {}) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    if (handler)
+        QObject::connect(a, &QAction::triggered, menu, [h = std::move(handler)] { h(); });
+    else
+        a->setEnabled(false); // its command comes with a later part of the program
+    return a;
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FileNamePart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return PathText(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
+    : QWidget(parent), FPrompt(*env.Prompt), FClipboard(*env.Clipboard),
+      FProgramFile(env.ProgramFile), FParamFile(env.ParamFile) {
+    AppDir = env.AppDir;
+    setObjectName(QStringLiteral("QuorixForm"));
+    setWindowTitle(QStringLiteral("QuorixWin"));
+    resize(kDesignWidth - kFrameWidth, kHiddenPanelHeight - kFrameHeight);
+    setMinimumSize(kMinTrackWidth - kFrameWidth, kHiddenPanelHeight - kFrameHeight);
+    setMaximumSize(kMaxTrackWidth - kFrameWidth, kHiddenPanelHeight - kFrameHeight);
+
+    FIdModel = new StoreListModel(Store, StoreListModel::Order::ById, 17, this);
+    FHandleModel = new StoreListModel(Store, StoreListModel::Order::ByHandle, 19, this);
+    FMemoModel = new MemoGridModel(this);
+    FBridge = new StoreViewBridge(*FIdModel, *FHandleModel);
+    FBridge->SetAfterReset([this] {
+        SetIDlistIndex(-1);
+        SetHandleComboIndex(-1);
+    });
+    Store.SetObserver(FBridge);
+
+    BuildToolBar();
+    BuildRecordArea();
+    BuildSearchPanel();
+    BuildMenus();
+
+    PickTimer = new QTimer(this);
+    PickTimer->setObjectName(QStringLiteral("PickTimer"));
+    PickTimer->setInterval(100);
+    connect(PickTimer, &QTimer::timeout, this, &TQuorixForm::PickTimerTimer);
+
+    DataFileSelect.DefaultExt = QStringLiteral(".dat");
+    NewFileSave.Title = QStringLiteral("QuorixWﾃﾞｰﾀﾌｧｲﾙの保存");
+    NewFileSave.FileName = QStringLiteral("IDhandle.dat");
+    NewFileSave.DefaultExt = QStringLiteral(".dat");
+    NewFileSave.Filter = QStringLiteral("QuorixWデータ|*.dat");
+    NewFileSave.InitialDir = QStringLiteral("CurrDir");
+
+    CentreOnScreen(*this);
+}
+
+TQuorixForm::~TQuorixForm() {
+    Store.SetObserver(nullptr);
+    delete FBridge;
+}
+
+void TQuorixForm::BuildToolBar() {
+    Panel1 = MakeFrame(this, "Panel1", QRect(0, 0, kDesignWidth - kFrameWidth, 64),
+                       QFrame::Panel | QFrame::Raised);
+    const int y = 3, h = 28;
+    ExitButton = MakePanelButton(Panel1, "ExitButton", QStringLiteral("終了"), {},
+                                 QRect(4, y, 50, h), Glyph::Exit, [this] { ExitButtonClick(); });
+    MinimizeBtn = MakePanelButton(Panel1, "MinimizeBtn", QStringLiteral("ｱｲｺﾝ"), {},
+                                  QRect(56, y, 52, h), Glyph::Minimize, {});
+    FileSelect = MakePanelButton(Panel1, "FileSelect", {}, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの切換・読込"),
+                                 QRect(110, y, 28, h), Glyph::Open, [this] { SelectFileClick(); });
+    FileSaving =
+        MakePanelButton(Panel1, "FileSaving", {}, QStringLiteral("名前を付けて保存"),
+                        QRect(140, y, 28, h), Glyph::SaveAs, [this] { RenameSaveClick(); });
+    NewFile =
+        MakePanelButton(Panel1, "NewFile", {}, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの新規作成"),
+                        QRect(170, y, 28, h), Glyph::NewFile, [this] { NewFileCreateClick(); });
+    NewRegist =
+        MakePanelButton(Panel1, "NewRegist", QStringLiteral("登録"), QStringLiteral("新規登録"),
+                        QRect(202, y, 54, h), Glyph::Register, {});
+    SearchButton = MakePanelButton(Panel1, "SearchButton", QStringLiteral("検索"), {},
+                                   QRect(258, y, 48, h), Glyph::Search, {});
+    OptionSet = MakePanelButton(Panel1, "OptionSet", {}, QStringLiteral("ｵﾌﾟｼｮﾝ設定"),
+                                QRect(308, y, 28, h), Glyph::Option, {});
+    HelpButton = MakePanelButton(Panel1, "HelpButton", {}, QStringLiteral("Help表示"),
+                                 QRect(348, y, 28, h), Glyph::Help, {});
+    const QFont handleFont = FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 19, true);
+    HandleEdit = MakePanelButton(Panel1, "HandleEdit", QStringLiteral("ハンドル"),
+                                 QStringLiteral("ﾊﾝﾄﾞﾙ検索"), QRect(6, 34, 98, 23), Glyph::None, {},
+                                 &handleFont, Qt::red);
+    // Buttons whose commands come with later parts of the program stay disabled.
+    for (QWidget* b : {MinimizeBtn, NewRegist, SearchButton, OptionSet, HelpButton, HandleEdit})
+        b->setEnabled(false);
+
+    HandleCombo = new QComboBox(Panel1);
+    HandleCombo->setObjectName(QStringLiteral("HandleCombo"));
+    HandleCombo->setFont(handleFont);
+    auto* popupStyle = new ListPopupStyle;
+    popupStyle->setParent(HandleCombo);
+    HandleCombo->setStyle(popupStyle);
+    HandleCombo->setEditable(false);
+    HandleCombo->setMaxVisibleItems(12);
+    // Sizing to the contents would read every entry.
+    HandleCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    HandleCombo->setMinimumContentsLength(1);
+    HandleCombo->setModel(FHandleModel);
+    if (auto* popup = qobject_cast<QListView*>(HandleCombo->view()))
+        popup->setUniformItemSizes(true);
+    HandleCombo->setGeometry(112, 33, 265, 27);
+    connect(HandleCombo, &QComboBox::activated, this, [this] { HandleComboChange(); });
+}
+
+void TQuorixForm::BuildRecordArea() {
+    Bevel1 = MakeFrame(this, "Bevel1", QRect(4, 68, 97, 30));
+    ExLabel2 = MakeExLabel(this, "ExLabel2", QStringLiteral("ＩＤリスト"), QRect(10, 72, 84, 22));
+    Bevel2 = MakeFrame(this, "Bevel2", QRect(112, 68, 271, 30));
+    ExLabel1 = MakeExLabel(this, "ExLabel1", QStringLiteral("個人情報"), QRect(205, 72, 84, 22));
+    EditButton = MakePanelButton(this, "EditButton", {}, QStringLiteral("ﾃﾞｰﾀの編集"),
+                                 QRect(348, 70, 28, 26), Glyph::Edit, {});
+    EditButton->setEnabled(false);
+    Bevel5 = MakeFrame(this, "Bevel5", QRect(108, 98, 268, 200));
+    Bevel5->lower();
+
+    IDlist = new QListView(this);
+    IDlist->setObjectName(QStringLiteral("IDlist"));
+    IDlist->setFont(FormFont(QStringLiteral("ＭＳ ゴシック"), 15, true));
+    IDlist->setUniformItemSizes(true);
+    IDlist->setSelectionMode(QAbstractItemView::SingleSelection);
+    IDlist->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    IDlist->setModel(FIdModel);
+    IDlist->setGeometry(4, 102, 97, 192);
+    IDlist->viewport()->installEventFilter(this);
+    // The selection is complete (mouse and keyboard alike) when selectionChanged comes.
+    connect(IDlist->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (FProgramSelect)
+            return;
+        FClickRefreshed = true;
+        IDlistClick();
+    });
+    connect(IDlist, &QAbstractItemView::clicked, this, [this] {
+        if (!FClickRefreshed)
+            IDlistClick();
+        FClickRefreshed = false;
+    });
+
+    Memo = new QTableView(this);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setFont(FormFont(QStringLiteral("ＭＳ ゴシック"), 15, true));
+    Memo->setModel(FMemoModel);
+    Memo->setItemDelegate(new MemoCellDelegate(
+        [this](QPainter& p, int col, int row, const QRect& r) { MemoDrawCell(p, col, row, r); },
+        Memo));
+    Memo->horizontalHeader()->hide();
+    Memo->verticalHeader()->hide();
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setShowGrid(true);
+    Memo->setFocusPolicy(Qt::NoFocus);
+    Memo->setSelectionMode(QAbstractItemView::NoSelection);
+    Memo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Memo->verticalHeader()->setMinimumSectionSize(1);
+    Memo->setGeometry(112, 102, 265, 192);
+    Memo->setEnabled(false);
+
+    setTabOrder(IDlist, HandleCombo);
+}
+
+void TQuorixForm::BuildSearchPanel() {
+    SearchPanel =
+        MakeFrame(this, "SearchPanel", QRect(0, kSearchPanelTop, 381, 159), QFrame::NoFrame);
+    SearchPanel->hide();
+    Bevel3 = MakeFrame(SearchPanel, "Bevel3", QRect(0, 4, 253, 153));
+    Bevel4 = MakeFrame(SearchPanel, "Bevel4", QRect(256, 4, 125, 153));
+    SearchListTitle = MakeExLabel(SearchPanel, "SearchListTitle", QStringLiteral("検索結果"),
+                                  QRect(77, 11, 84, 22));
+    ExLabel3 =
+        MakeExLabel(SearchPanel, "ExLabel3", QStringLiteral("検索文字"), QRect(273, 11, 84, 22));
+    AllRegist =
+        MakePanelButton(SearchPanel, "AllRegist", {}, QStringLiteral("選択されているIDの一括登録"),
+                        QRect(224, 11, 25, 25), Glyph::BulkRegister, {});
+    AllRegist->setEnabled(false);
+    AllRegist->hide();
+    SearchGetList = new QListWidget(SearchPanel);
+    SearchGetList->setObjectName(QStringLiteral("SearchGetList"));
+    SearchGetList->setFont(FormFont(QStringLiteral("ＭＳ ゴシック"), 15, true));
+    SearchGetList->setUniformItemSizes(true);
+    SearchGetList->setSortingEnabled(true);
+    SearchGetList->setGeometry(4, 44, 245, 100);
+    SearchText = new QLineEdit(SearchPanel);
+    SearchText->setObjectName(QStringLiteral("SearchText"));
+    SearchText->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 19, true));
+    SearchText->setGeometry(264, 44, 109, 27);
+    GetNoTitle =
+        MakeLabel(SearchPanel, "GetNoTitle", QStringLiteral("該当件数"), QRect(268, 80, 70, 18));
+    PickNo = MakeLabel(SearchPanel, "PickNo", QStringLiteral("0"), QRect(324, 100, 12, 18));
+    PickNo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ken = MakeLabel(SearchPanel, "Ken", QStringLiteral("件"), QRect(340, 100, 18, 18));
+    SearchStart = new QPushButton(QStringLiteral("検索開始"), SearchPanel);
+    SearchStart->setObjectName(QStringLiteral("SearchStart"));
+    SearchStart->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 15, true));
+    SearchStart->setGeometry(280, 124, 77, 21);
+    SearchStart->setEnabled(false);
+}
+
+void TQuorixForm::BuildMenus() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ToClip = PopupMenu1->addMenu(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込"));
+    ToClip->setObjectName(QStringLiteral("ToClip"));
+    ToClip->menuAction()->setObjectName(QStringLiteral("ToClip"));
+    IDHdl = MakeAction(ToClip, "IDHdl", QStringLiteral("ID + Handle"));
+    ID = MakeAction(ToClip, "ID", QStringLiteral("ID"));
+    Hd = MakeAction(ToClip, "Hd", QStringLiteral("Handle"));
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray name = "No" + QByteArray::number(i + 1);
+        No[i] = MakeAction(ToClip, name.constData(), QString::fromLatin1(name));
+    }
+    All = MakeAction(ToClip, "All", QStringLiteral("ALL"));
+    PopupMenu1->addSeparator();
+    ManualReg = MakeAction(PopupMenu1, "ManualReg", QStringLiteral("ﾏﾆｭｱﾙ登録"));
+    Editor = MakeAction(PopupMenu1, "Editor", QStringLiteral("ﾃﾞｰﾀ編集"));
+    DataDelete = MakeAction(PopupMenu1, "DataDelete", QStringLiteral("ﾃﾞｰﾀ削除"));
+    Search = MakeAction(PopupMenu1, "Search", QStringLiteral("ﾃﾞｰﾀ検索"));
+    TitleEdit = MakeAction(PopupMenu1, "TitleEdit", QStringLiteral("項目名編集"));
+    PopupMenu1->addSeparator();
+    SelectFile = MakeAction(PopupMenu1, "SelectFile", QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの切換･読込"),
+                            [this] { SelectFileClick(); });
+    RenameSave = MakeAction(PopupMenu1, "RenameSave", QStringLiteral("名前を付けて保存"),
+                            [this] { RenameSaveClick(); });
+    NewFileCreate = MakeAction(PopupMenu1, "NewFileCreate", QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの新規作成"),
+                               [this] { NewFileCreateClick(); });
+    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"));
+    Converter = MakeAction(PopupMenu1, "Converter", QStringLiteral("DOS版 Quorixﾃﾞｰﾀ変換"));
+    PopupMenu1->addSeparator();
+    Option = PopupMenu1->addMenu(QStringLiteral("Option"));
+    Option->setObjectName(QStringLiteral("Option"));
+    Option->menuAction()->setObjectName(QStringLiteral("Option"));
+    WinSmall = MakeAction(Option, "WinSmall", QStringLiteral("起動時最小化"));
+    TaskTrayExec =
+        MakeAction(Option, "TaskTrayExec", QStringLiteral("最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）"));
+    SetHotKey = MakeAction(Option, "SetHotKey", QStringLiteral("HotKeyの設定"));
+    // The two residency options are radio items: at most one is ticked.
+    FResidency = new QActionGroup(this);
+    FResidency->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* a : {WinSmall, TaskTrayExec}) {
+        a->setCheckable(true);
+        FResidency->addAction(a);
+    }
+    KVersion1 = MakeAction(PopupMenu1, "KVersion1", QStringLiteral("Version情報"));
+    Quit = MakeAction(PopupMenu1, "Quit", QStringLiteral("終了"), [this] { ExitButtonClick(); });
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    RestForm = MakeAction(PopupMenu2, "RestForm", QStringLiteral("元のｻｲｽﾞに戻す"));
+    Exit1 = MakeAction(PopupMenu2, "Exit1", QStringLiteral("終了"), [this] { ExitButtonClick(); });
+}
+
+void TQuorixForm::LayoutGrid() {
+    const int rowHeight = (Memo->height() - 4) / 9;
+    Memo->verticalHeader()->setDefaultSectionSize(rowHeight);
+    Memo->setColumnWidth(0, 80);
+    Memo->setColumnWidth(1, Memo->width() - 2 * Memo->frameWidth() - 80);
+}
+
+void TQuorixForm::CentreOver(QWidget* label, const QWidget* frame) {
+    label->move(frame->x() + (frame->width() - label->width()) / 2, label->y());
+}
+
+void TQuorixForm::FormCreate() {
+    {
+        QPixmap mark(QString::fromLatin1(res::kNoPickMark));
+        mark.setMask(mark.createMaskFromColor(Qt::white));
+        NoPickMark = mark;
+    }
+    if (AppDir.empty())
+        AppDir = ResolveAppDir(FProgramFile);
+    LayoutGrid();
+    CentreOver(ExLabel2, Bevel1);
+    CentreOver(SearchListTitle, Bevel3);
+
+    IniFile = TIniGT(FProgramFile, AppDir);
+    if (FParamFile) {
+        std::string p = *FParamFile;
+        // A relative name is taken from the current directory once, so that the settings
+        // file beside it is the one checked and the one used.
+        if (!p.empty() && p.front() != '/') {
+            char cwd[4096];
+            if (::getcwd(cwd, sizeof cwd))
+                p = std::string(cwd) + "/" + p;
+        }
+        DataFileName = p;
+        const std::string ini = DataIniName(p);
+        if (FileExists(ini))
+            IniFile.SetFileName(ini);
+        else
+            IniFile.SetFileName("QuorixW.ini");
+    } else {
+        IniFile.SetDefaultFileName();
+        const std::string def = AppDir + "IDHANDLE.DAT";
+        DataFileName = IniFile.ReadString("FileName", "Data", def);
+        if (DataFileName.empty())
+            DataFileName = def;
+    }
+    NewFileLoad();
+    PickTimer->start();
+}
+
+void TQuorixForm::ShowAtStart() {
+    if (FMinimiseAtStart)
+        showMinimized();
+    else
+        ShowWindowBy(*this, FStartShow == kShowMaximized ? kShowMaximized : kShowNormal);
+}
+
+void TQuorixForm::Minimise() {
+    if (isVisible())
+        showMinimized();
+    else
+        FMinimiseAtStart = true;
+}
+
+bool TQuorixForm::FormClose() {
+    if (DataFileName.empty()) {
+        const BoxAnswer a = FPrompt.MessageBox(
+            BoxKind::Confirmation, QStringLiteral("新規ﾃﾞｰﾀを保存しますか？"), BoxButtons::YesNo);
+        if (a == BoxAnswer::Yes && !RenameSaveSeq())
+            return false;
+    } else {
+        if (FParamFile)
+            IniFile.SetFileName(DataIniName(DataFileName));
+        SaveFile();
+    }
+    PickTimer->stop();
+    NoPickMark = QPixmap();
+    Store.AllDataClear();
+    return true;
+}
+
+void TQuorixForm::closeEvent(QCloseEvent* event) {
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TQuorixForm::ExitButtonClick() {
+    close();
+}
+
+void TQuorixForm::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
+}
+
+void TQuorixForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TQuorixForm::FormResize() {
+    const int w = width() + kFrameWidth;
+    Panel1->resize(w - kFrameWidth, Panel1->height());
+    HandleCombo->resize(w - HandleCombo->x() - kFormMargin, HandleCombo->height());
+    Bevel2->resize(w - Bevel2->x() - kFormMargin + 7, Bevel2->height());
+    CentreOver(ExLabel1, Bevel2);
+    Memo->resize(w - Memo->x() - kFormMargin, Memo->height());
+    Memo->setColumnWidth(1, Memo->width() - 2 * Memo->frameWidth() - Memo->columnWidth(0));
+    Bevel5->resize(w - Bevel5->x() - kFormMargin, Bevel5->height());
+    EditButton->move(w - EditButton->width() - kFormMargin, EditButton->y());
+    HelpButton->move(EditButton->x(), HelpButton->y());
+    SearchPanel->resize(w, SearchPanel->height());
+    Bevel4->resize(w - Bevel4->x() - kFormMargin + 7, Bevel4->height());
+    CentreOver(ExLabel3, Bevel4);
+    SearchText->resize(w - SearchText->x() - kFormMargin - 3, SearchText->height());
+    CentreOver(SearchStart, Bevel4);
+    CentreOver(GetNoTitle, Bevel4);
+    CentreOver(PickNo, Bevel4);
+    Ken->move(PickNo->x() + PickNo->width() + 6, Ken->y());
+}
+
+bool TQuorixForm::eventFilter(QObject* watched, QEvent* event) {
+    // A mouse press on the ID list starts a click: the refresh runs once, either for the
+    // moved selection or, on the entry already selected, for the click itself.
+    if (watched == IDlist->viewport() && event->type() == QEvent::MouseButtonPress)
+        FClickRefreshed = false;
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quorix

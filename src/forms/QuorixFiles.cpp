@@ -1,0 +1,265 @@
+// The main window's data files: loading, the save step, save-as, switching and new data.
+#include "core/store/DataFile.h"
+#include "core/text/Cp932Codec.h"
+#include "forms/MemoGrid.h"
+#include "forms/Quorix.h"
+#include "forms/QuorixSplash.h"
+#include "platform/Clipboard.h"
+#include "platform/WindowPlace.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTimer>
+
+namespace quorix {
+namespace {
+
+constexpr int kProgressRange = 65535;
+
+// Titles of the seven memos until the settings name others.
+const char* const kTitleDefaults[7] = {"Memo1", "Memo2", "Memo3",   "Memo4",
+                                       "性別",  "住所",  "生年月日"};
+
+Bytes MemoKey(int i) {
+    return "memo" + std::to_string(i);
+}
+
+} // namespace
+
+void TQuorixForm::SetCaptionForFile() {
+    setWindowTitle(QStringLiteral("QuorixWin - ") + FileNamePart(DataFileName));
+}
+
+void TQuorixForm::LoadFileSeq() {
+    QPointer<TQuorixWinSplash> splash = QuorixWinSplash;
+    LoadProgress progress;
+    if (splash) {
+        // Each move of the bar repaints the splash at once; it moves every 50 ms and at the
+        // end, which looks the same as after every record and costs a few repaints only.
+        QElapsedTimer clock;
+        clock.start();
+        progress = [splash, clock](std::int64_t done, std::int64_t total) mutable {
+            if (!splash || (done < total && !clock.hasExpired(50)))
+                return;
+            clock.restart();
+            if (total > kProgressRange) {
+                done = done * kProgressRange / total;
+                total = kProgressRange;
+            }
+            QProgressBar* bar = splash->WaitBar;
+            bar->setMaximum(static_cast<int>(total));
+            bar->setValue(static_cast<int>(done));
+        };
+    }
+    const LoadResult r = LoadDataFile(DataFileName, Store, progress);
+    switch (r.Status) {
+    case LoadStatus::Ok:
+        SetCaptionForFile();
+        break;
+    case LoadStatus::Missing:
+    case LoadStatus::NotDataFile:
+        FPrompt.Beep();
+        FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
+        break;
+    case LoadStatus::ReadError:
+        FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
+        break;
+    }
+}
+
+void TQuorixForm::ItemToMenu() {
+    for (int i = 0; i < 7; ++i)
+        No[i]->setText(QString::fromUtf8(DecodeCp932(MemoCell(0, i))));
+}
+
+void TQuorixForm::NewFileLoad() {
+    // Field titles: seven from the settings, two fixed.
+    for (int i = 1; i <= 7; ++i)
+        FMemoModel->SetCell(
+            0, i - 1, IniFile.ReadString("Title", MemoKey(i), EncodeCp932(kTitleDefaults[i - 1])));
+    FMemoModel->SetCell(0, 7, EncodeCp932("初回登録"));
+    FMemoModel->SetCell(0, 8, EncodeCp932("最終Pick"));
+    ClearMemo();
+    ItemToMenu();
+
+    // The grid shows and takes nothing.
+    Memo->clearSelection();
+    Memo->setCurrentIndex({});
+    Memo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Memo->setEnabled(false);
+
+    LoadFileSeq();
+
+    HotKeyModFlag = IniFile.ReadInteger("HotKey", "ModFlag", 0);
+    const Bytes key = IniFile.ReadString("HotKey", "DefKey", "A");
+    HotKeyDefKey = key.empty() ? 'A' : key[0];
+
+    const int last = IniFile.ReadInteger("LastData", "IDList", -1);
+    if (last >= 0 && last < Store.Count()) {
+        SetIDlistIndex(last);
+        IDlistClick();
+    } else {
+        SetIDlistIndex(-1);
+    }
+
+    WinSmall->setChecked(IniFile.ReadBool("Window", "Small", false));
+    TaskTrayExec->setChecked(IniFile.ReadBool("Window", "TaskTray", false));
+    FTrayTip = QStringLiteral("QuorixW - ") + FileNamePart(DataFileName);
+
+    const WindowPlacement placement =
+        IniFile.ReadWindowPos("Window", "Pos", GetWindowPlacement(*this));
+    SetWindowNormalRect(*this, placement);
+    FStartShow = placement.Show;
+    if (placement.Show == kShowHide && isVisible())
+        hide();
+
+    if (WinSmall->isChecked() || TaskTrayExec->isChecked())
+        Minimise();
+
+    LastClipText.clear();
+    FClipboard.SetText(QString());
+}
+
+void TQuorixForm::DataReload(const std::string& name) {
+    hide();
+    auto* splash = new TQuorixWinSplash;
+    QuorixWinSplash = splash;
+    splash->ShowAndPaint();
+    Store.AllDataClear();
+    PickTimer->stop();
+    // The flags told about the data just left; the new file starts unchanged.
+    DataEdited = false;
+    StampChanged = false;
+    FMinimiseAtStart = false;
+    DataFileName = name;
+    NewFileLoad();
+    if (Store.Count() > 0) {
+        SetIDlistIndex(0);
+        IDlistClick();
+    }
+    LastClipText.clear();
+    FClipboard.SetText(QString());
+    PickTimer->start();
+    if (QuorixWinSplash)
+        QuorixWinSplash->Release();
+    ShowAtStart();
+    FMinimiseAtStart = false;
+}
+
+void TQuorixForm::WriteSettings() {
+    try {
+        IniFile.WriteWindowPos("Window", "Pos", GetWindowPlacement(*this));
+        IniFile.WriteBool("Window", "Pos.Show",
+                          !WinSmall->isChecked() && !TaskTrayExec->isChecked());
+        IniFile.WriteString("FileName", "Data", DataFileName);
+        IniFile.WriteInteger("LastData", "IDList", IDlistIndex());
+        for (int i = 1; i <= 7; ++i)
+            IniFile.WriteString("Title", MemoKey(i), MemoCell(0, i - 1));
+        IniFile.WriteBool("Window", "Small", WinSmall->isChecked());
+        IniFile.WriteBool("Window", "TaskTray", TaskTrayExec->isChecked());
+        IniFile.WriteInteger("HotKey", "ModFlag", HotKeyModFlag);
+        IniFile.WriteString("HotKey", "DefKey", Bytes(1, HotKeyDefKey));
+    } catch (const IniWriteError& e) {
+        // The settings are lost for this time, the data must not be: say so and go on.
+        FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(e.what()), BoxButtons::Ok);
+    }
+}
+
+void TQuorixForm::SaveFile() {
+    PickTimer->stop();
+    WriteSettings();
+    if (!DataEdited && !StampChanged)
+        return;
+    if (DataEdited) {
+        FPrompt.Beep();
+        if (FPrompt.MessageBox(BoxKind::Confirmation,
+                               QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？"),
+                               BoxButtons::YesNo) != BoxAnswer::Yes)
+            return;
+    }
+    const SaveResult r = SaveDataFile(DataFileName, Store);
+    if (!r.Ok) {
+        // Both flags stay set, so the next save tries again.
+        FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
+        return;
+    }
+    DataEdited = false;
+    StampChanged = false;
+}
+
+bool TQuorixForm::RenameSaveSeq() {
+    const std::optional<QString> chosen = FPrompt.SaveFileName(NewFileSave);
+    if (!chosen)
+        return false;
+    NewFileSave.FileName = *chosen;
+    const std::string before = DataFileName;
+    DataFileName = PathBytes(*chosen);
+    if (FileExists(DataFileName)) {
+        FPrompt.Beep();
+        if (FPrompt.MessageBox(BoxKind::Warning,
+                               QStringLiteral("既に[") + *chosen +
+                                   QStringLiteral("]が存在します。　上書きしますか？"),
+                               BoxButtons::OkCancel) != BoxAnswer::Ok) {
+            DataFileName = before;
+            return false;
+        }
+    }
+    IniFile.SetFileName(DataIniName(DataFileName));
+    DataEdited = false;
+    StampChanged = true;
+    SaveFile();
+    SetCaptionForFile();
+    return true;
+}
+
+void TQuorixForm::RenameSaveClick() {
+    PickTimer->stop();
+    RenameSaveSeq();
+    PickTimer->start();
+}
+
+void TQuorixForm::SelectFileClick() {
+    SaveFile();
+    DataFileSelect.Title = QStringLiteral("QuorixWﾃﾞｰﾀの選択");
+    DataFileSelect.FileName = QStringLiteral("IDhandle.dat");
+    DataFileSelect.DefaultExt = QStringLiteral(".dat");
+    DataFileSelect.Filter = QStringLiteral("QuorixWﾃﾞｰﾀ|*.dat");
+    const std::optional<QString> chosen = FPrompt.OpenFileName(DataFileSelect);
+    if (!chosen) {
+        PickTimer->start();
+        return;
+    }
+    const std::string name = PathBytes(*chosen);
+    if (!FileExists(name)) {
+        FPrompt.Beep();
+        FPrompt.MessageBox(BoxKind::Information,
+                           QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[") + *chosen +
+                               QStringLiteral("]がありません。"),
+                           BoxButtons::Ok);
+        PickTimer->start();
+        return;
+    }
+    IniFile.SetFileName(DataIniName(name));
+    DataReload(name);
+}
+
+void TQuorixForm::NewFileCreateClick() {
+    PickTimer->stop();
+    FPrompt.Beep();
+    const BoxAnswer a = FPrompt.MessageBox(
+        BoxKind::Confirmation,
+        QStringLiteral("現在のデータをクリアし新規データを作成します？\r\nよろしいですか？"),
+        BoxButtons::OkCancel);
+    if (a == BoxAnswer::Ok) {
+        DataFileName.clear();
+        Store.AllDataClear();
+        ClearMemo();
+        setWindowTitle(QStringLiteral("QuorixWin - 新規データ"));
+    }
+    PickTimer->start();
+}
+
+} // namespace quorix

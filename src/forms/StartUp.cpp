@@ -1,0 +1,27 @@
+#include "forms/StartUp.h"
+
+#include "forms/ProBar.h"
+
+namespace quorix {
+
+TQuorixForms::~TQuorixForms() = default;
+
+QString MissingParamText(const std::string& param) {
+    return QStringLiteral("指定された読込ﾌｧｲﾙ[") + PathText(param) +
+           QStringLiteral("]が存在しません！");
+}
+
+std::unique_ptr<TQuorixForms> StartQuorix(const FormEnv& env) {
+    if (env.ParamFile && !FileExists(*env.ParamFile)) {
+        env.Prompt->Beep();
+        env.Prompt->MessageBox(BoxKind::Error, MissingParamText(*env.ParamFile), BoxButtons::Ok);
+        return nullptr;
+    }
+    auto forms = std::make_unique<TQuorixForms>();
+    forms->QuorixForm = std::make_unique<TQuorixForm>(env);
+    forms->QuorixForm->FormCreate();
+    forms->ProcessBarForm = std::make_unique<TProcessBarForm>();
+    return forms;
+}
+
+} // namespace quorix

@@ -1,0 +1,151 @@
+#include "platform/QtUserPrompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quorix {
+
+QString BoxCaption(BoxKind kind) {
+    switch (kind) {
+    case BoxKind::Warning:
+        return QStringLiteral("警告");
+    case BoxKind::Error:
+        return QStringLiteral("ｴﾗｰ");
+    case BoxKind::Information:
+        return QStringLiteral("情報");
+    case BoxKind::Confirmation:
+        return QStringLiteral("確認");
+    case BoxKind::Plain:
+        break;
+    }
+    return QString::fromUtf8(kApplicationTitle);
+}
+
+QStringList QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        out << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return out;
+}
+
+void QtUserPrompt::Beep() {
+    QApplication::beep();
+}
+
+QWidget* QtUserPrompt::DialogParent() const {
+    if (FParent && FParent->isVisible())
+        return FParent;
+    return nullptr;
+}
+
+BoxAnswer QtUserPrompt::MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case BoxKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case BoxKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case BoxKind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case BoxKind::Confirmation:
+        icon = QMessageBox::Question;
+        break;
+    case BoxKind::Plain:
+        break;
+    }
+    QMessageBox box(icon, BoxCaption(kind), text, QMessageBox::NoButton, DialogParent());
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    switch (buttons) {
+    case BoxButtons::Ok:
+        ok = box.addButton(QString::fromUtf8(kButtonOk), QMessageBox::AcceptRole);
+        box.setEscapeButton(ok);
+        break;
+    case BoxButtons::OkCancel:
+        ok = box.addButton(QString::fromUtf8(kButtonOk), QMessageBox::AcceptRole);
+        cancel = box.addButton(QString::fromUtf8(kButtonCancel), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
+    case BoxButtons::YesNo:
+        yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
+        no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
+        break;
+    }
+    box.setDefaultButton(ok ? ok : yes);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked == ok)
+        return BoxAnswer::Ok;
+    if (clicked && clicked == cancel)
+        return BoxAnswer::Cancel;
+    if (clicked && clicked == yes)
+        return BoxAnswer::Yes;
+    if (clicked && clicked == no)
+        return BoxAnswer::No;
+    return BoxAnswer::Closed;
+}
+
+std::optional<QString> QtUserPrompt::InputBox(const QString& caption, const QString& prompt,
+                                              const QString& initial) {
+    QInputDialog dlg(DialogParent());
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(initial);
+    dlg.setOkButtonText(QString::fromUtf8(kButtonOk));
+    dlg.setCancelButtonText(QString::fromUtf8(kButtonCancel));
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
+}
+
+std::optional<QString> QtUserPrompt::RunFileDialog(const FileDialogSpec& spec, bool save) {
+    QFileDialog dlg(DialogParent(), spec.Title);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A typed name that does not exist is the caller's to refuse.
+    if (!save)
+        dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilters(QtNameFilters(spec.Filter));
+    QString ext = spec.DefaultExt;
+    if (ext.startsWith(u'.'))
+        ext.remove(0, 1);
+    dlg.setDefaultSuffix(ext);
+    QString dir = spec.InitialDir;
+    if (dir.isEmpty() || !QDir(dir).exists())
+        dir = QDir::currentPath();
+    const QFileInfo named(spec.FileName);
+    if (named.isAbsolute())
+        dlg.setDirectory(named.absolutePath());
+    else
+        dlg.setDirectory(dir);
+    if (!spec.FileName.isEmpty())
+        dlg.selectFile(named.fileName());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtUserPrompt::OpenFileName(const FileDialogSpec& spec) {
+    return RunFileDialog(spec, false);
+}
+
+std::optional<QString> QtUserPrompt::SaveFileName(const FileDialogSpec& spec) {
+    return RunFileDialog(spec, true);
+}
+
+} // namespace quorix

@@ -1,0 +1,99 @@
+#include "platform/ScriptedPrompt.h"
+
+#include <QStringList>
+
+namespace quorix {
+
+QStringList ScriptedPrompt::BoxTexts() const {
+    QStringList out;
+    for (const auto& e : FEvents)
+        if (e.What == PromptEvent::Type::Box)
+            out << e.Text;
+    return out;
+}
+
+int ScriptedPrompt::BeepCount() const {
+    int n = 0;
+    for (const auto& e : FEvents)
+        n += e.What == PromptEvent::Type::Beep;
+    return n;
+}
+
+void ScriptedPrompt::Clear() {
+    FEvents.clear();
+    FBoxAnswers.clear();
+    FInputAnswers.clear();
+    FFileAnswers.clear();
+    FUnexpected = 0;
+}
+
+void ScriptedPrompt::Beep() {
+    PromptEvent e;
+    e.What = PromptEvent::Type::Beep;
+    FEvents.push_back(e);
+}
+
+BoxAnswer ScriptedPrompt::MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) {
+    PromptEvent e;
+    e.What = PromptEvent::Type::Box;
+    e.Kind = kind;
+    e.Buttons = buttons;
+    e.Text = text;
+    e.Caption = BoxCaption(kind);
+    FEvents.push_back(e);
+    if (buttons == BoxButtons::Ok)
+        return BoxAnswer::Ok;
+    if (!FBoxAnswers.empty()) {
+        const BoxAnswer a = FBoxAnswers.front();
+        FBoxAnswers.pop_front();
+        return a;
+    }
+    ++FUnexpected;
+    return buttons == BoxButtons::OkCancel ? BoxAnswer::Cancel : BoxAnswer::No;
+}
+
+std::optional<QString> ScriptedPrompt::InputBox(const QString& caption, const QString& prompt,
+                                                const QString& initial) {
+    PromptEvent e;
+    e.What = PromptEvent::Type::Input;
+    e.Caption = caption;
+    e.Text = prompt;
+    e.Dialog.FileName = initial;
+    FEvents.push_back(e);
+    if (FInputAnswers.empty()) {
+        ++FUnexpected;
+        return std::nullopt;
+    }
+    const TextAnswer a = FInputAnswers.front();
+    FInputAnswers.pop_front();
+    if (!a.Given)
+        return std::nullopt;
+    return a.Text;
+}
+
+std::optional<QString> ScriptedPrompt::NextFile(PromptEvent::Type type,
+                                                const FileDialogSpec& spec) {
+    PromptEvent e;
+    e.What = type;
+    e.Dialog = spec;
+    FEvents.push_back(e);
+    if (FFileAnswers.empty()) {
+        ++FUnexpected;
+        return std::nullopt;
+    }
+    const TextAnswer a = FFileAnswers.front();
+    FFileAnswers.pop_front();
+    if (!a.Given)
+        return std::nullopt;
+    return a.Text;
+}
+
+std::optional<QString> ScriptedPrompt::OpenFileName(const FileDialogSpec& spec) {
+    return NextFile(PromptEvent::Type::OpenDialog, spec);
+}
+
+std::optional<QString> ScriptedPrompt::SaveFileName(const FileDialogSpec& spec) {
+    return NextFile(PromptEvent::Type::SaveDialog, spec);
+}
+
+} // namespace quorix

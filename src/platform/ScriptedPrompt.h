@@ -1,0 +1,66 @@
+#pragma once
+// The user prompts for tests: every answer is queued beforehand, every prompt is recorded
+// with its exact text. A box with only OK answers OK and takes no queued answer. A prompt
+// without a queued answer is recorded as unexpected and gets the most cautious answer
+// (Cancel or No; a cancelled dialog).
+#include "platform/UserPrompt.h"
+
+#include <deque>
+#include <vector>
+
+namespace quorix {
+
+struct PromptEvent {
+    enum class Type { Beep, Box, Input, OpenDialog, SaveDialog };
+    Type What = Type::Beep;
+    BoxKind Kind = BoxKind::Plain; // boxes
+    BoxButtons Buttons = BoxButtons::Ok;
+    QString Text;          // box text, input prompt
+    QString Caption;       // box caption, input caption
+    FileDialogSpec Dialog; // file dialogs
+};
+
+class ScriptedPrompt : public UserPrompt {
+public:
+    void AnswerBox(BoxAnswer answer) { FBoxAnswers.push_back(answer); }
+    void AnswerInput(std::optional<QString> text) {
+        FInputAnswers.push_back({text.has_value(), text.value_or(QString())});
+    }
+    // Answers of the open and save dialogs, in the order they are opened.
+    void AnswerFile(std::optional<QString> name) {
+        FFileAnswers.push_back({name.has_value(), name.value_or(QString())});
+    }
+
+    const std::vector<PromptEvent>& Events() const { return FEvents; }
+    // The texts of the boxes shown, in order.
+    QStringList BoxTexts() const;
+    int BeepCount() const;
+    // Prompts that found no queued answer, and answers left unused.
+    int Unexpected() const { return FUnexpected; }
+    bool AllAnswersUsed() const {
+        return FBoxAnswers.empty() && FInputAnswers.empty() && FFileAnswers.empty();
+    }
+    void Clear();
+
+    void Beep() override;
+    BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                    const QString& initial) override;
+    std::optional<QString> OpenFileName(const FileDialogSpec& spec) override;
+    std::optional<QString> SaveFileName(const FileDialogSpec& spec) override;
+
+private:
+    std::optional<QString> NextFile(PromptEvent::Type type, const FileDialogSpec& spec);
+
+    std::deque<BoxAnswer> FBoxAnswers;
+    struct TextAnswer {
+        bool Given;
+        QString Text;
+    };
+    std::deque<TextAnswer> FInputAnswers;
+    std::deque<TextAnswer> FFileAnswers;
+    std::vector<PromptEvent> FEvents;
+    int FUnexpected = 0;
+};
+
+} // namespace quorix

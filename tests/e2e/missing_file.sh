@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Started with a data file that does not exist (its name full of blanks and shell
+# characters, which must stay just a name), the program shows only the error box
+# "指定された読込ﾌｧｲﾙ[" + name + "]が存在しません！", ends when it is dismissed, and writes
+# nothing: no settings file, no data file.
+source "$(dirname "$0")/harness.sh"
+e2e_setup
+e2e_program_dir
+
+mkdir -p "$E2E_WORK/data"
+missing="$E2E_WORK/data/no such \$(touch pwned) & 'q' \"d\"; *.dat"
+e2e_start "$missing"
+
+box="$(e2e_wait_window '^ｴﾗｰ$')"
+e2e_screenshot error-box >/dev/null
+main="$(e2e_find_window "^QuorixWin")"
+[[ -z "$main" ]] || e2e_fail "a main window appeared: $main [$(e2e_title "$main")]"
+
+e2e_wait_a11y alert "ｴﾗｰ"
+e2e_wait_a11y label "指定された読込ﾌｧｲﾙ[$missing]が存在しません！"
+e2e_wait_a11y "push button" "OK"
+
+e2e_key "$box" Return
+e2e_wait_exit
+e2e_log "exit status $E2E_EXIT_CODE"
+
+written="$(find "$E2E_WORK" -path "$XDG_RUNTIME_DIR" -prune -o \
+    \( -iname '*.ini' -o -iname '*.dat' -o -name pwned \) -print)"
+[[ -z "$written" ]] || e2e_fail "files appeared: $written"
+e2e_assert_eq "QuorixW" "$(ls -A "$E2E_PROG_DIR")" "program directory contents"

@@ -1,0 +1,23 @@
+// Runs every test class of the forms; the result is non-zero when any case failed.
+#include "components/Fonts.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+QObject* NewStartUpTest();
+QObject* NewFilesTest();
+QObject* NewBrowseTest();
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    quorix::InstallFontSubstitutes();
+    int failed = 0;
+    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest}) {
+        std::unique_ptr<QObject> t(make());
+        failed += QTest::qExec(t.get(), argc, argv);
+    }
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Shared pieces of the forms tests: a program directory in a temporary folder, the scripted
+// prompt and clipboard, data files written from records, settings files read as lines.
+#include "core/store/DataFile.h"
+#include "core/text/Cp932Codec.h"
+#include "forms/Quorix.h"
+#include "platform/Clipboard.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QListView>
+#include <QMetaType>
+#include <QStringList>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorix::test {
+
+// One record from UTF-8 texts (stored as CP932).
+inline TIdRecord Rec(const std::string& id, const std::string& handle,
+                     const std::string& memo1 = {}, const std::string& lastPick = {}) {
+    TIdRecord r;
+    r.Set(Field::ID, EncodeCp932(id));
+    r.Set(Field::Handle, EncodeCp932(handle));
+    r.Set(Field::Memo1, EncodeCp932(memo1));
+    r.Set(Field::FirstRegist, "2020/01/02 3:04:05");
+    r.Set(Field::LastPick, lastPick.empty() ? "2020/01/02 3:04:05" : lastPick);
+    return r;
+}
+
+inline void WriteData(const std::string& path, const std::vector<TIdRecord>& recs) {
+    TIdStore store;
+    for (const auto& r : recs)
+        store.Insert(r);
+    SaveDataFile(path, store);
+}
+
+inline std::string ReadAll(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+    QFile f(QString::fromStdString(path));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// A settings file as UTF-8 lines, without empty ones.
+inline QStringList IniLines(const std::string& path) {
+    const QString text = QString::fromUtf8(DecodeCp932(ReadAll(path)));
+    QStringList out;
+    for (QString line : text.split(u'\n')) {
+        line.remove(u'\r');
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+inline bool Exists(const std::string& path) {
+    return QFile::exists(QString::fromStdString(path));
+}
+
+// A program directory of its own, with the prompt and clipboard a test scripts.
+struct Program {
+    QTemporaryDir Dir;
+    ScriptedPrompt Prompt;
+    MemoryClipboard Clipboard;
+
+    std::string Path(const std::string& name) const {
+        return Dir.path().toStdString() + "/" + name;
+    }
+    std::string AppDir() const { return Dir.path().toStdString() + "/"; }
+
+    FormEnv Env(std::optional<std::string> param = std::nullopt) {
+        FormEnv env;
+        env.Prompt = &Prompt;
+        env.Clipboard = &Clipboard;
+        env.ProgramFile = Path("QuorixW");
+        env.AppDir = AppDir();
+        env.ParamFile = std::move(param);
+        return env;
+    }
+
+    // The main form after its FormCreate.
+    std::unique_ptr<TQuorixForm> Start(std::optional<std::string> param = std::nullopt) {
+        auto form = std::make_unique<TQuorixForm>(Env(std::move(param)));
+        form->FormCreate();
+        return form;
+    }
+};
+
+} // namespace quorix::test
+
+Q_DECLARE_METATYPE(quorix::BoxAnswer)

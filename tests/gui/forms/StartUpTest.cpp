@@ -1,0 +1,250 @@
+// Start-up: the command-line check, the choice of data and settings files, loading
+// messages, the controls and menus of the main window.
+#include "forms/StartUp.h"
+#include "FormsTestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+
+using namespace quorix;
+using namespace quorix::test;
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingParamEndsWithMessageAndTouchesNothing() {
+        Program p;
+        const std::string param = p.Path("no such $(file) 'x'.dat");
+        auto forms = StartQuorix(p.Env(param));
+        QVERIFY(!forms);
+        QCOMPARE(p.Prompt.BoxTexts(),
+                 QStringList{QStringLiteral("指定された読込ﾌｧｲﾙ[") + QString::fromStdString(param) +
+                             QStringLiteral("]が存在しません！")});
+        QCOMPARE(p.Prompt.Events().back().Kind, BoxKind::Error);
+        QCOMPARE(p.Prompt.BeepCount(), 1);
+        QVERIFY(QDir(p.Dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    void withoutParamOrSettingsOpensIdhandleInProgramDir() {
+        Program p;
+        p.Clipboard.SetText(QStringLiteral("old text"));
+        auto f = p.Start();
+        QCOMPARE(f->DataFileName, p.AppDir() + "IDHANDLE.DAT");
+        QCOMPARE(f->IniFile.ResolvedName(), p.AppDir() + "QuorixW.ini");
+        QCOMPARE(p.Prompt.BoxTexts(), QStringList{QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[") +
+                                                  QString::fromStdString(f->DataFileName) +
+                                                  QStringLiteral("]がありません。")});
+        QCOMPARE(p.Prompt.BeepCount(), 1);
+        QCOMPARE(f->windowTitle(), QStringLiteral("QuorixWin"));
+        QVERIFY(f->PickTimer->isActive());
+        QCOMPARE(p.Clipboard.Text(), QString());
+        QVERIFY(f->LastClipText.empty());
+        // The new-ID mark is made, with its white background transparent.
+        QCOMPARE(f->NoPickMark.size(), QSize(16, 16));
+        QVERIFY(f->NoPickMark.hasAlpha() || !f->NoPickMark.mask().isNull());
+        QCOMPARE(f->NoPickMark.toImage().pixelColor(0, 0).alpha(), 0);
+    }
+
+    void withoutParamTheSettingsNameTheDataFile() {
+        Program p;
+        const std::string data = p.Path("other.dat");
+        WriteData(data, {Rec("ABC00001", "one")});
+        WriteAll(p.Path("QuorixW.ini"), "[FileName]\r\nData=\xA2" + data + "\xA3\r\n");
+        auto f = p.Start();
+        QCOMPARE(f->DataFileName, data);
+        QCOMPARE(f->windowTitle(), QStringLiteral("QuorixWin - other.dat"));
+        QCOMPARE(f->Store.Count(), 1);
+        QVERIFY(p.Prompt.Events().empty());
+    }
+
+    void paramWithoutItsSettingsReadsProgramSettingsAndWritesBesideData() {
+        Program p;
+        QDir(p.Dir.path()).mkdir(QStringLiteral("sub dir"));
+        const std::string data = p.Path("sub dir/my.data.dat");
+        WriteData(data, {Rec("ABC00001", "one")});
+        const std::string progIni = "[Title]\r\nmemo1=\xA2Read\xA3\r\n";
+        WriteAll(p.Path("QuorixW.ini"), progIni);
+        auto f = p.Start(data);
+        QCOMPARE(f->IniFile.ResolvedName(), p.AppDir() + "QuorixW.ini");
+        QCOMPARE(f->MemoCell(0, 0), std::string("Read"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("QuorixWin - my.data.dat"));
+        QVERIFY(f->close());
+        QCOMPARE(ReadAll(p.Path("QuorixW.ini")), progIni);
+        const QStringList written = IniLines(p.Path("sub dir/my.ini"));
+        QVERIFY(written.contains(QStringLiteral("memo1=｢Read｣")));
+        QVERIFY(written.contains(QStringLiteral("Data=｢") + QString::fromStdString(data) + u'｣'));
+    }
+
+    void paramWithItsSettingsUsesThem() {
+        Program p;
+        const std::string data = p.Path("my.dat");
+        WriteData(data, {Rec("ABC00001", "one")});
+        WriteAll(p.Path("my.ini"), "[Title]\r\nmemo2=\xA2Mine\xA3\r\n");
+        auto f = p.Start(data);
+        QCOMPARE(f->IniFile.ResolvedName(), p.Path("my.ini"));
+        QCOMPARE(f->MemoCell(0, 1), std::string("Mine"));
+        QCOMPARE(f->MemoCell(0, 4), EncodeCp932("性別"));
+        QCOMPARE(f->MemoCell(0, 7), EncodeCp932("初回登録"));
+        QCOMPARE(f->MemoCell(0, 8), EncodeCp932("最終Pick"));
+        QCOMPARE(f->No[1]->text(), QStringLiteral("Mine"));
+    }
+
+    void loadingMessages_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // "%1" stands for the file name
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("captionSet");
+        TIdRecord header;
+        header.Set(Field::ID, "v1.22");
+        TIdRecord capital;
+        capital.Set(Field::ID, "V1.22");
+        const TIdRecord one = Rec("ABC00001", "one");
+        auto bytes = [](std::initializer_list<const TIdRecord*> recs, int extra) {
+            QByteArray b;
+            for (const TIdRecord* r : recs)
+                b.append(reinterpret_cast<const char*>(r->Bytes.data()), 651);
+            b.append(extra, 'x');
+            return b;
+        };
+        QTest::newRow("header only") << bytes({&header}, 0) << QString() << 0 << 0 << true;
+        QTest::newRow("not a data file")
+            << bytes({&capital, &one}, 0)
+            << QStringLiteral("[%1]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。") << 1 << 0 << false;
+        QTest::newRow("truncated last record")
+            << bytes({&header, &one}, 100)
+            << QStringLiteral("読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました") << 0 << 1 << false;
+        QTest::newRow("shorter than a record")
+            << QByteArray(100, 'v') << QStringLiteral("読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました")
+            << 0 << 0 << false;
+    }
+    void loadingMessages() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QFETCH(int, beeps);
+        QFETCH(int, records);
+        QFETCH(bool, captionSet);
+        Program p;
+        const std::string data = p.Path("d.dat");
+        WriteAll(data, bytes.toStdString());
+        auto f = p.Start(data);
+        const QStringList expected = message.isEmpty() ? QStringList{}
+                                     : message.contains(QStringLiteral("%1"))
+                                         ? QStringList{message.arg(QString::fromStdString(data))}
+                                         : QStringList{message};
+        QCOMPARE(p.Prompt.BoxTexts(), expected);
+        QCOMPARE(p.Prompt.BeepCount(), beeps);
+        QCOMPARE(f->Store.Count(), records);
+        QCOMPARE(f->windowTitle(),
+                 captionSet ? QStringLiteral("QuorixWin - d.dat") : QStringLiteral("QuorixWin"));
+    }
+
+    void controlsCarryTheirNamesCaptionsAndHints_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("ExitButton") << "ExitButton"
+                                    << "" << true;
+        QTest::newRow("MinimizeBtn") << "MinimizeBtn"
+                                     << "" << false;
+        QTest::newRow("FileSelect") << "FileSelect"
+                                    << "ﾃﾞｰﾀﾌｧｲﾙの切換・読込" << true;
+        QTest::newRow("FileSaving") << "FileSaving"
+                                    << "名前を付けて保存" << true;
+        QTest::newRow("NewFile") << "NewFile"
+                                 << "ﾃﾞｰﾀﾌｧｲﾙの新規作成" << true;
+        QTest::newRow("NewRegist") << "NewRegist"
+                                   << "新規登録" << false;
+        QTest::newRow("SearchButton") << "SearchButton"
+                                      << "" << false;
+        QTest::newRow("OptionSet") << "OptionSet"
+                                   << "ｵﾌﾟｼｮﾝ設定" << false;
+        QTest::newRow("HelpButton") << "HelpButton"
+                                    << "Help表示" << false;
+        QTest::newRow("HandleEdit") << "HandleEdit"
+                                    << "ﾊﾝﾄﾞﾙ検索" << false;
+        QTest::newRow("EditButton") << "EditButton"
+                                    << "ﾃﾞｰﾀの編集" << false;
+        QTest::newRow("AllRegist") << "AllRegist"
+                                   << "選択されているIDの一括登録" << false;
+    }
+    void controlsCarryTheirNamesCaptionsAndHints() {
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
+        QFETCH(bool, enabled);
+        Program p;
+        TQuorixForm f(p.Env());
+        auto* w = f.findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->toolTip(), hint);
+        QCOMPARE(w->isEnabled(), enabled);
+    }
+
+    void mainWindowAsDesigned() {
+        Program p;
+        TQuorixForm f(p.Env());
+        QCOMPARE(f.windowTitle(), QStringLiteral("QuorixWin"));
+        QCOMPARE(f.IDlist->geometry(), QRect(4, 102, 97, 192));
+        QCOMPARE(f.HandleCombo->parentWidget(), f.Panel1);
+        QCOMPARE(f.HandleCombo->pos(), QPoint(112, 33));
+        QCOMPARE(f.Memo->pos(), QPoint(112, 102));
+        QVERIFY(!f.Memo->isEnabled());
+        QVERIFY(f.SearchPanel->isHidden());
+        QVERIFY(!f.PickTimer->isActive());
+        QCOMPARE(f.PickTimer->interval(), 100);
+        QCOMPARE(f.width() + 8, 395); // the narrowest the window may be
+        QCOMPARE(f.height() + 27, 330);
+    }
+
+    void menusInTheirOrder() {
+        Program p;
+        TQuorixForm f(p.Env());
+        auto names = [](QMenu* m) {
+            QStringList out;
+            for (QAction* a : m->actions())
+                out << (a->isSeparator()
+                            ? QStringLiteral("-")
+                            : a->objectName() + (a->isEnabled() ? "" : "(off)") + u'=' + a->text());
+            return out;
+        };
+        QCOMPARE(
+            names(f.PopupMenu1),
+            (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg(off)=ﾏﾆｭｱﾙ登録",
+                         "Editor(off)=ﾃﾞｰﾀ編集", "DataDelete(off)=ﾃﾞｰﾀ削除", "Search(off)=ﾃﾞｰﾀ検索",
+                         "TitleEdit(off)=項目名編集", "-", "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
+                         "RenameSave=名前を付けて保存", "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
+                         "FromLog(off)=LOGﾌｧｲﾙからのPick", "Converter(off)=DOS版 Quorixﾃﾞｰﾀ変換",
+                         "-", "Option=Option", "KVersion1(off)=Version情報", "Quit=終了"}));
+        QCOMPARE(names(f.ToClip),
+                 (QStringList{"IDHdl(off)=ID + Handle", "ID(off)=ID", "Hd(off)=Handle",
+                              "No1(off)=No1", "No2(off)=No2", "No3(off)=No3", "No4(off)=No4",
+                              "No5(off)=No5", "No6(off)=No6", "No7(off)=No7", "All(off)=ALL"}));
+        QCOMPARE(names(f.Option), (QStringList{"WinSmall(off)=起動時最小化",
+                                               "TaskTrayExec(off)=最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）",
+                                               "SetHotKey(off)=HotKeyの設定"}));
+        QCOMPARE(names(f.PopupMenu2), (QStringList{"RestForm(off)=元のｻｲｽﾞに戻す", "Exit1=終了"}));
+    }
+
+    void residencyOptionsReadWithTrayWinning() {
+        Program p;
+        const std::string data = p.Path("r.dat");
+        WriteData(data, {Rec("ABC00001", "one")});
+        WriteAll(
+            p.Path("r.ini"),
+            "[Window]\r\nSmall=1\r\nTaskTray=1\r\n[HotKey]\r\nModFlag=2\r\nDefKey=\xA2Q\xA3\r\n");
+        auto f = p.Start(data);
+        QVERIFY(!f->WinSmall->isChecked());
+        QVERIFY(f->TaskTrayExec->isChecked());
+        QVERIFY(f->MinimisedAtStart());
+        QCOMPARE(f->HotKeyModFlag, 2);
+        QCOMPARE(f->HotKeyDefKey, 'Q');
+    }
+};
+
+QObject* NewStartUpTest() {
+    return new StartUpTest;
+}
+
+#include "StartUpTest.moc"
