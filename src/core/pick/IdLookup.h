@@ -1,7 +1,7 @@
 #pragma once
-// Find ID for many IDs at once. Each ID is looked up exactly as TIdStore::FindID does (the
-// first IDlist entry equal to it with case ignored), but the binary searches run side by
-// side so that the reads of the nodes they touch overlap instead of waiting one by one.
+// Find ID for many IDs of the ID form at once. Each ID is looked up exactly as
+// TIdStore::FindID does (the first IDlist entry equal to it with case ignored), over the
+// store's compact array of folded ID keys.
 #include "core/store/IdStore.h"
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace quorix {
 namespace {
@@ -41,16 +42,23 @@ template <class TextOf> void StableSortNodes(std::vector<TIdNode*>& nodes, TextO
         sorted = CompareFolded(textOf(nodes[i - 1]), textOf(nodes[i])) <= 0;
     if (sorted)
         return;
-    std::vector<SortKey> keys;
-    keys.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        keys.push_back(MakeKey(textOf(nodes[i]), static_cast<std::uint32_t>(i)));
-    std::sort(keys.begin(), keys.end(), KeyLess);
-    std::vector<TIdNode*> out;
-    out.reserve(nodes.size());
-    for (const auto& k : keys)
-        out.push_back(nodes[k.Index]);
-    nodes.swap(out);
+    try {
+        std::vector<SortKey> keys;
+        keys.reserve(nodes.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            keys.push_back(MakeKey(textOf(nodes[i]), static_cast<std::uint32_t>(i)));
+        std::sort(keys.begin(), keys.end(), KeyLess);
+        std::vector<TIdNode*> out;
+        out.reserve(nodes.size());
+        for (const auto& k : keys)
+            out.push_back(nodes[k.Index]);
+        nodes.swap(out);
+    } catch (const std::bad_alloc&) {
+        // Short of memory: the slower sort that needs none of its own.
+        std::stable_sort(nodes.begin(), nodes.end(), [&](const TIdNode* a, const TIdNode* b) {
+            return CompareFolded(textOf(a), textOf(b)) < 0;
+        });
+    }
 }
 
 // Makes room for one more entry, growing geometrically, so that a failure to allocate
@@ -70,6 +78,14 @@ BytesView HandleText(const TIdNode* n) {
 } // namespace
 
 TIdStore::TIdStore() : FPool(std::make_unique<NodePool>()) {}
+
+std::uint64_t TIdStore::IdKey(BytesView id) {
+    const Bytes folded = FoldCase(CutToCapacity(id, 8));
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+    return key;
+}
 
 TIdStore::~TIdStore() = default;
 
@@ -100,12 +116,15 @@ int TIdStore::Insert(const TIdRecord& rec) {
     const int handlePos = HandleInsertPos(rec.Handle());
     Reserve1(FIdList);
     Reserve1(FHandleCombo);
+    if (FIdKeys.size() == FIdKeys.capacity())
+        FIdKeys.reserve(FIdKeys.capacity() < 16 ? 16 : FIdKeys.capacity() * 2);
     TIdNode* raw = NewNode();
     raw->Rec = rec;
     if (FObserver)
         FObserver->BeforeInsert(idPos, handlePos);
     FIdList.insert(FIdList.begin() + idPos, raw);
     FHandleCombo.insert(FHandleCombo.begin() + handlePos, raw);
+    FIdKeys.insert(FIdKeys.begin() + idPos, IdKey(rec.ID()));
     SearchListIndexSet();
     if (FObserver)
         FObserver->AfterInsert();
@@ -121,6 +140,7 @@ void TIdStore::Remove(int idPos) {
         FObserver->BeforeRemove(idPos, handlePos);
     FHandleCombo.erase(FHandleCombo.begin() + handlePos);
     FIdList.erase(FIdList.begin() + idPos);
+    FIdKeys.erase(FIdKeys.begin() + idPos);
     FreeNode(node);
     SearchListIndexSet();
     if (FObserver)
@@ -134,12 +154,16 @@ void TIdStore::ReplaceHandle(TIdNode* node, BytesView handle) {
 }
 
 int TIdStore::FindID(BytesView id) const {
-    auto it =
-        std::lower_bound(FIdList.begin(), FIdList.end(), id, [](const TIdNode* n, BytesView v) {
-            return CompareFolded(IdText(n), v) < 0;
-        });
-    if (it != FIdList.end() && EqualFolded(IdText(*it), id))
-        return static_cast<int>(it - FIdList.begin());
+    if (id.size() > 8)
+        return -1; // a stored ID holds at most 8 bytes
+    const std::uint64_t key = IdKey(id);
+    auto it = std::lower_bound(FIdKeys.begin(), FIdKeys.end(), key);
+    // Keys equal to this one belong to IDs equal to it or differing only by trailing zeros.
+    for (; it != FIdKeys.end() && *it == key; ++it) {
+        const int pos = static_cast<int>(it - FIdKeys.begin());
+        if (EqualFolded(IdText(FIdList[static_cast<std::size_t>(pos)]), id))
+            return pos;
+    }
     return -1;
 }
 
@@ -156,6 +180,7 @@ void TIdStore::AllDataClear() {
         FObserver->BeforeReset();
     FIdList.clear();
     FHandleCombo.clear();
+    FIdKeys.clear();
     FPool->Clear();
     if (FObserver && !FLoading)
         FObserver->AfterReset();
@@ -174,6 +199,8 @@ void TIdStore::AppendLoaded(const TIdRecord& rec) {
 TIdRecord& TIdStore::AppendLoadedRecord() {
     Reserve1(FIdList);
     Reserve1(FHandleCombo);
+    if (FIdKeys.capacity() < FIdList.capacity())
+        FIdKeys.reserve(FIdList.capacity());
     TIdNode* node = NewNode();
     FIdList.push_back(node);
     FHandleCombo.push_back(node);
@@ -183,6 +210,10 @@ TIdRecord& TIdStore::AppendLoadedRecord() {
 void TIdStore::FinishLoad() {
     StableSortNodes(FIdList, IdText);
     StableSortNodes(FHandleCombo, HandleText);
+    // AppendLoadedRecord made room for every key.
+    FIdKeys.resize(FIdList.size());
+    for (std::size_t i = 0; i < FIdList.size(); ++i)
+        FIdKeys[i] = IdKey(IdText(FIdList[i]));
     SearchListIndexSet();
     FLoading = false;
     if (FObserver)

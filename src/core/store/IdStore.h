@@ -71,6 +71,13 @@ public:
 
     void SetObserver(StoreObserver* observer) { FObserver = observer; }
 
+    // The folded IDs of IDlist as keys, in list order: the ID's bytes with case folded,
+    // packed big-endian into 8 bytes and padded with zeros. Keys never decrease along the
+    // list, so a binary search over them finds IDs without touching the records. A stored
+    // record's ID never changes in place (only Insert and Remove change IDs).
+    const std::vector<std::uint64_t>& IdKeys() const { return FIdKeys; }
+    static std::uint64_t IdKey(BytesView id);
+
     // Sorted position where an entry would go in each list (after equal entries).
     int IdInsertPos(BytesView id) const;
     int HandleInsertPos(BytesView handle) const;
@@ -82,6 +89,7 @@ private:
     std::unique_ptr<class NodePool> FPool;
     std::vector<TIdNode*> FIdList;      // owns the nodes (through FPool)
     std::vector<TIdNode*> FHandleCombo; // the same nodes, by handle
+    std::vector<std::uint64_t> FIdKeys; // IdKey of each IDlist entry
     StoreObserver* FObserver = nullptr;
     bool FLoading = false;
 };

@@ -1,4 +1,5 @@
 #include "core/store/IdStore.h"
+#include "core/text/CaseFold.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,53 @@ TEST(Store, ObserverHearsEveryChangeWithPositions) {
     s.AllDataClear();
     EXPECT_EQ(obs.Events, (std::vector<std::string>{"reset", "/reset", "+0,1", "h1", "-1,0",
                                                     "reset", "/reset"}));
+}
+
+TEST(Store, FindIdAgreesWithAScanForOddIds) {
+    // Short IDs, trailing zero bytes, double-byte letters and repeats, inserted and loaded.
+    const std::vector<std::string> ids = {"ABC12345",
+                                          "abc12345",
+                                          "AB",
+                                          std::string("AB\0", 3),
+                                          std::string("AB\0\0", 4),
+                                          "\x82\x60",
+                                          "\x82\x81",
+                                          "ABC",
+                                          "ABD",
+                                          "",
+                                          "Z",
+                                          "_",
+                                          "a_b",
+                                          "\x83\x41"
+                                          "A",
+                                          "\x83\x5F"
+                                          "a"};
+    std::vector<std::string> probes = ids;
+    probes.insert(probes.end(), {"ab", "abc", "ABC123456", std::string("ab\0", 3),
+                                 "\x83\x61"
+                                 "a"});
+    for (bool viaLoad : {false, true}) {
+        TIdStore s;
+        if (viaLoad) {
+            s.BeginLoad();
+            for (const auto& id : ids)
+                s.AppendLoaded(Rec(id));
+            s.FinishLoad();
+        } else {
+            for (const auto& id : ids)
+                s.Insert(Rec(id));
+        }
+        for (const auto& p : probes) {
+            int expected = -1;
+            for (int i = 0; i < s.Count() && expected < 0; ++i)
+                if (EqualFolded(s.IdAt(i)->Rec.ID(), p))
+                    expected = i;
+            EXPECT_EQ(s.FindID(p), expected) << (viaLoad ? "loaded: " : "inserted: ") << p;
+        }
+        // Keys never decrease along the list.
+        for (std::size_t i = 1; i < s.IdKeys().size(); ++i)
+            EXPECT_LE(s.IdKeys()[i - 1], s.IdKeys()[i]);
+        s.Remove(s.FindID("AB"));
+        EXPECT_EQ(s.IdKeys().size(), static_cast<std::size_t>(s.Count()));
+    }
 }
