@@ -16,22 +16,13 @@ namespace {
 
 constexpr int kSmallestRecord = 234;
 
-// Old layouts: (offset, capacity) of each field present, in Field order.
+// The oldest layout: (offset, capacity) of each field present, in Field order. The 626-byte
+// layout is the current one without its last field.
+constexpr int kSize626 = 626;
 struct OldLayout {
     int Size;
     FieldLayout Fields[10];
 };
-constexpr OldLayout kLayout626{626,
-                               {{0, 8},
-                                {9, 24},
-                                {34, 80},
-                                {115, 80},
-                                {196, 80},
-                                {277, 80},
-                                {358, 80},
-                                {439, 80},
-                                {520, 80},
-                                {601, 24}}};
 constexpr OldLayout kLayout234{234,
                                {{0, 8},
                                 {9, 24},
@@ -64,7 +55,7 @@ int RecordSizeForVersion(BytesView version) {
     if (version.empty() || version[0] != 'v')
         return 0;
     if (version.find("v1.1") != BytesView::npos)
-        return kLayout626.Size;
+        return kSize626;
     return kLayout234.Size;
 }
 
@@ -74,9 +65,13 @@ void ConvertInto(TIdRecord& rec, const unsigned char* bytes, int recordSize) {
         std::memcpy(rec.Bytes.data(), bytes, TIdRecord::kSize);
         return;
     }
-    const OldLayout& layout = recordSize == kLayout626.Size ? kLayout626 : kLayout234;
-    for (int f = 0; f < 10; ++f)
-        rec.Set(static_cast<Field>(f), OldField(bytes, layout.Fields[f]));
+    if (recordSize == kSize626) {
+        std::memcpy(rec.Bytes.data(), bytes, kSize626);
+        rec.Bytes[kRecordLayout[static_cast<int>(Field::LastPick)].Offset] = 0;
+    } else {
+        for (int f = 0; f < 10; ++f)
+            rec.Set(static_cast<Field>(f), OldField(bytes, kLayout234.Fields[f]));
+    }
     rec.Set(Field::LastPick, rec.FirstRegist());
 }
 } // namespace

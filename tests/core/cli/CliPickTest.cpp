@@ -1,58 +1,26 @@
 // quorixw-cli pick, logpick, search, convert and copy as a user runs them.
 #include "core/store/DataFile.h"
 
+#include "CliRunner.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 
 using namespace quorix;
+using namespace quorix::test;
 using quorix::test::ReadAll;
 using quorix::test::TempDir;
 using quorix::test::WriteAll;
 
-extern char** environ;
-
 namespace {
 
-struct CliRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs quorixw-cli with `args` and `input` on its standard input.
+// quorixw-cli with `args` and `input` on its standard input.
 CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    TempDir io;
-    WriteAll(io.File("in"), input);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, io.File("in").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, io.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&fa, 2, io.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<std::string> all{QUORIX_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    CliRun r;
-    if (posix_spawn(&pid, QUORIX_CLI, &fa, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    r.Out = ReadAll(io.File("out"));
-    r.Err = ReadAll(io.File("err"));
-    return r;
+    CliOptions opt;
+    opt.Input = input;
+    return RunCli(args, opt);
 }
 
 class CliPickTest : public ::testing::Test {

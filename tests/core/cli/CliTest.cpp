@@ -1,58 +1,29 @@
 // quorixw-cli as a user runs it: output, messages and exit status.
 #include "core/store/DataFile.h"
 
+#include "CliRunner.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 
 using namespace quorix;
+using namespace quorix::test;
 using quorix::test::ReadAll;
 using quorix::test::TempDir;
 using quorix::test::WriteAll;
 
-extern char** environ;
-
 namespace {
 
-struct Result {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
+using Result = CliRun;
 
-// Runs the program with `args`; stdout goes to `outPath` when given.
-Result RunCli(const std::vector<std::string>& args, const std::string& program = QUORIX_CLI,
+Result RunCli(const std::vector<std::string>& args, const std::string& program,
               const std::string& outPath = {}) {
-    TempDir io;
-    const std::string out = outPath.empty() ? io.File("out") : outPath;
-    const std::string err = io.File("err");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Result r;
-    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    if (outPath.empty())
-        r.Out = ReadAll(out);
-    r.Err = ReadAll(err);
-    return r;
+    CliOptions opt;
+    opt.Program = program;
+    opt.OutPath = outPath;
+    return quorix::test::RunCli(args, opt);
 }
 
 TIdRecord Record(const std::vector<std::pair<Field, std::string>>& fields) {

@@ -1,0 +1,57 @@
+#pragma once
+// Runs quorixw-cli as a user does: arguments, standard input, and what it wrote.
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace quorix::test {
+
+struct CliRun {
+    int Status = -1; // exit status, or 128 + signal
+    std::string Out;
+    std::string Err;
+};
+
+struct CliOptions {
+    std::string Input;                // standard input
+    std::string Program = QUORIX_CLI; // the binary to run
+    std::string OutPath;              // where standard output goes (read back when empty)
+};
+
+inline CliRun RunCli(const std::vector<std::string>& args, const CliOptions& opt = {}) {
+    TempDir io;
+    WriteAll(io.File("in"), opt.Input);
+    const std::string out = opt.OutPath.empty() ? io.File("out") : opt.OutPath;
+    const std::string err = io.File("err");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, io.File("in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{opt.Program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    CliRun r;
+    if (posix_spawn(&pid, opt.Program.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    if (opt.OutPath.empty())
+        r.Out = ReadAll(out);
+    r.Err = ReadAll(err);
+    return r;
+}
+
+} // namespace quorix::test
