@@ -8,18 +8,45 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
 JOBS="$(nproc)"
+LOGS="$(mktemp -d)"
+trap 'rm -rf "$LOGS"' EXIT
+# Runs ctest with the given arguments, keeping its output for the summary at the end.
+run_ctest() {
+    local log="$LOGS/ctest-$((++CTEST_RUNS)).log"
+    ctest "$@" 2>&1 | tee "$log"
+    return "${PIPESTATUS[0]}"
+}
+CTEST_RUNS=0
 
 echo "== build and test (RelWithDebInfo)"
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+QT_QPA_PLATFORM=offscreen run_ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 
 echo "== core under ASan/UBSan"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF -DQUORIX_SANITIZE=ON >/dev/null
 cmake --build "$ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
+    run_ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
 
 echo "== fuzz smoke run (libFuzzer, ${QUORIX_FUZZ_SECONDS:-20} s a target)"
-bash "$ROOT/scripts/fuzz.sh" "${QUORIX_FUZZ_SECONDS:-20}"
+bash "$ROOT/scripts/fuzz.sh" "${QUORIX_FUZZ_SECONDS:-20}" | tee "$LOGS/fuzz.log"
+fuzz_status="${PIPESTATUS[0]}"
+
+# One closing line over all runs: the ctest runs' counts plus one per fuzz target.
+passed=0
+failed=0
+for log in "$LOGS"/ctest-*.log; do
+    line="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)"
+    total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
+    bad="$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")"
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+done
+fuzz_ok="$(grep -c '^Done ' "$LOGS/fuzz.log" || true)"
+fuzz_bad="$(grep -c '^FAILED: ' "$LOGS/fuzz.log" || true)"
+passed=$((passed + fuzz_ok))
+failed=$((failed + fuzz_bad))
+echo "$passed passed, $failed failed"
+exit "$fuzz_status"
