@@ -167,8 +167,8 @@ public:
     QAction* RestForm = nullptr;
     QAction* Exit1 = nullptr;
 
-    FileDialogSpec DataFileSelect;
-    FileDialogSpec NewFileSave;
+    FileDialogOptions DataFileSelect;
+    FileDialogOptions NewFileSave;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -111,8 +111,8 @@ std::optional<QString> QtUserPrompt::InputBox(const QString& caption, const QStr
     return dlg.textValue();
 }
 
-std::optional<QString> QtUserPrompt::RunFileDialog(const FileDialogSpec& spec, bool save) {
-    QFileDialog dlg(DialogParent(), spec.Title);
+std::optional<QString> QtUserPrompt::RunFileDialog(const FileDialogOptions& options, bool save) {
+    QFileDialog dlg(DialogParent(), options.Title);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -120,32 +120,32 @@ std::optional<QString> QtUserPrompt::RunFileDialog(const FileDialogSpec& spec, b
     // A typed name that does not exist is the caller's to refuse.
     if (!save)
         dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilters(QtNameFilters(spec.Filter));
-    QString ext = spec.DefaultExt;
+    dlg.setNameFilters(QtNameFilters(options.Filter));
+    QString ext = options.DefaultExt;
     if (ext.startsWith(u'.'))
         ext.remove(0, 1);
     dlg.setDefaultSuffix(ext);
-    QString dir = spec.InitialDir;
+    QString dir = options.InitialDir;
     if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::currentPath();
-    const QFileInfo named(spec.FileName);
+    const QFileInfo named(options.FileName);
     if (named.isAbsolute())
         dlg.setDirectory(named.absolutePath());
     else
         dlg.setDirectory(dir);
-    if (!spec.FileName.isEmpty())
+    if (!options.FileName.isEmpty())
         dlg.selectFile(named.fileName());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtUserPrompt::OpenFileName(const FileDialogSpec& spec) {
-    return RunFileDialog(spec, false);
+std::optional<QString> QtUserPrompt::OpenFileName(const FileDialogOptions& options) {
+    return RunFileDialog(options, false);
 }
 
-std::optional<QString> QtUserPrompt::SaveFileName(const FileDialogSpec& spec) {
-    return RunFileDialog(spec, true);
+std::optional<QString> QtUserPrompt::SaveFileName(const FileDialogOptions& options) {
+    return RunFileDialog(options, true);
 }
 
 } // namespace quorix

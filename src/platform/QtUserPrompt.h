@@ -16,12 +16,12 @@ public:
     BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& initial) override;
-    std::optional<QString> OpenFileName(const FileDialogSpec& spec) override;
-    std::optional<QString> SaveFileName(const FileDialogSpec& spec) override;
+    std::optional<QString> OpenFileName(const FileDialogOptions& options) override;
+    std::optional<QString> SaveFileName(const FileDialogOptions& options) override;
 
 private:
     QWidget* DialogParent() const;
-    std::optional<QString> RunFileDialog(const FileDialogSpec& spec, bool save);
+    std::optional<QString> RunFileDialog(const FileDialogOptions& options, bool save);
 
     QPointer<QWidget> FParent;
 };

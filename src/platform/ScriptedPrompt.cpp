@@ -72,10 +72,10 @@ std::optional<QString> ScriptedPrompt::InputBox(const QString& caption, const QS
 }
 
 std::optional<QString> ScriptedPrompt::NextFile(PromptEvent::Type type,
-                                                const FileDialogSpec& spec) {
+                                                const FileDialogOptions& options) {
     PromptEvent e;
     e.What = type;
-    e.Dialog = spec;
+    e.Dialog = options;
     FEvents.push_back(e);
     if (FFileAnswers.empty()) {
         ++FUnexpected;
@@ -88,12 +88,12 @@ std::optional<QString> ScriptedPrompt::NextFile(PromptEvent::Type type,
     return a.Text;
 }
 
-std::optional<QString> ScriptedPrompt::OpenFileName(const FileDialogSpec& spec) {
-    return NextFile(PromptEvent::Type::OpenDialog, spec);
+std::optional<QString> ScriptedPrompt::OpenFileName(const FileDialogOptions& options) {
+    return NextFile(PromptEvent::Type::OpenDialog, options);
 }
 
-std::optional<QString> ScriptedPrompt::SaveFileName(const FileDialogSpec& spec) {
-    return NextFile(PromptEvent::Type::SaveDialog, spec);
+std::optional<QString> ScriptedPrompt::SaveFileName(const FileDialogOptions& options) {
+    return NextFile(PromptEvent::Type::SaveDialog, options);
 }
 
 } // namespace quorix

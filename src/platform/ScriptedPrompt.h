@@ -15,9 +15,9 @@ struct PromptEvent {
     Type What = Type::Beep;
     BoxKind Kind = BoxKind::Plain; // boxes
     BoxButtons Buttons = BoxButtons::Ok;
-    QString Text;          // box text, input prompt
-    QString Caption;       // box caption, input caption
-    FileDialogSpec Dialog; // file dialogs
+    QString Text;             // box text, input prompt
+    QString Caption;          // box caption, input caption
+    FileDialogOptions Dialog; // file dialogs
 };
 
 class ScriptedPrompt : public UserPrompt {
@@ -46,11 +46,11 @@ public:
     BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& initial) override;
-    std::optional<QString> OpenFileName(const FileDialogSpec& spec) override;
-    std::optional<QString> SaveFileName(const FileDialogSpec& spec) override;
+    std::optional<QString> OpenFileName(const FileDialogOptions& options) override;
+    std::optional<QString> SaveFileName(const FileDialogOptions& options) override;
 
 private:
-    std::optional<QString> NextFile(PromptEvent::Type type, const FileDialogSpec& spec);
+    std::optional<QString> NextFile(PromptEvent::Type type, const FileDialogOptions& options);
 
     std::deque<BoxAnswer> FBoxAnswers;
     struct TextAnswer {

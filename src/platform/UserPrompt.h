@@ -16,7 +16,7 @@ enum class BoxAnswer { Ok, Cancel, Yes, No, Closed };
 
 // An open or save dialog as the forms prepare it. Filter is "description|patterns"
 // ("QuorixWﾃﾞｰﾀ|*.dat"); DefaultExt carries its dot (".dat").
-struct FileDialogSpec {
+struct FileDialogOptions {
     QString Title;
     QString FileName;
     QString DefaultExt;
@@ -45,8 +45,8 @@ public:
     virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                             const QString& initial) = 0;
     // The chosen file name, or nothing when cancelled. Neither asks about overwriting.
-    virtual std::optional<QString> OpenFileName(const FileDialogSpec& spec) = 0;
-    virtual std::optional<QString> SaveFileName(const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> OpenFileName(const FileDialogOptions& options) = 0;
+    virtual std::optional<QString> SaveFileName(const FileDialogOptions& options) = 0;
 };
 
 } // namespace quorix

@@ -281,6 +281,15 @@ e2e_screenshot() {
     echo "$out"
 }
 
+# e2e_members_data COUNT: makes $E2E_WORK/data/members.dat with COUNT records and sets
+# data_dir and data to its folder and path.
+e2e_members_data() {
+    data_dir="$E2E_WORK/data"
+    mkdir -p "$data_dir"
+    data="$data_dir/members.dat"
+    e2e_make_data "$data" "$1"
+}
+
 # e2e_make_data FILE [COUNT]: writes a data file with a "v1.22" header and COUNT records
 # (IDs ABC00000, ABC00001, ...; handles and memos filled in).
 e2e_make_data() {

@@ -6,10 +6,7 @@ source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_program_dir
 
-data_dir="$E2E_WORK/data"
-mkdir -p "$data_dir"
-data="$data_dir/members.dat"
-e2e_make_data "$data" 3
+e2e_members_data 3
 data_sum="$(sha256sum <"$data")"
 data_mtime="$(e2e_mtime "$data")"
 

@@ -23,8 +23,8 @@ private slots:
     void formFontNamesResolveToTheInstalledFonts() {
         QFETCH(QString, name);
         QFETCH(QString, family);
-        if (!QFontDatabase::families().contains(family))
-            QSKIP("the font is not installed (scripts/install-deps.sh installs it)");
+        // scripts/install-deps.sh installs these fonts: a missing one is a fault.
+        QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family + " is missing"));
         InstallFontSubstitutes();
         const QFont font = PixelFont(name, 16, true);
         QCOMPARE(QFontInfo(font).family(), family);
