@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "core/store/DataFile.h"
 #include "core/text/Cp932Codec.h"
 
 namespace quorix::cli {
@@ -15,6 +16,18 @@ const std::vector<CliCommand>& Commands() {
         {"copy", "copy --item N ID", RunCopy},
     };
     return table;
+}
+
+bool LoadStore(CliContext& ctx, TIdStore& store) {
+    const LoadResult r = LoadDataFile(ctx.DataFile, store);
+    if (r.Status == LoadStatus::Ok)
+        return true;
+    std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
+    return false;
+}
+
+std::string ArgText(const CliContext& ctx, const std::string& arg) {
+    return ctx.Raw ? arg : EncodeCp932(arg);
 }
 
 void PutText(CliContext& ctx, const std::string& cp932) {

@@ -3,6 +3,8 @@
 // Every command shares these options and the output rules: text is UTF-8, or the CP932
 // bytes unchanged with --raw. A command returns the exit status: 0 done, 1 failed (its
 // message on standard error), 2 usage error.
+#include "core/store/IdStore.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,6 +37,11 @@ int RunCopy(CliContext&);
 
 const std::vector<CliCommand>& Commands();
 
+// Loads the data file into `store`; on failure prints its message and returns false (the
+// records read so far stay in the store).
+bool LoadStore(CliContext& ctx, quorix::TIdStore& store);
+// A text from the command line in CP932: converted from UTF-8, or the bytes with --raw.
+std::string ArgText(const CliContext& ctx, const std::string& arg);
 // Writes CP932 bytes as UTF-8, or unchanged with --raw.
 void PutText(CliContext& ctx, const std::string& cp932);
 // A field in the output's code: UTF-8, or the CP932 bytes unchanged with --raw.

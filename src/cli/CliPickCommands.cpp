@@ -23,21 +23,6 @@ int Usage(CliContext& ctx) {
     return 2;
 }
 
-// Loads the data file; on failure prints its message and returns false (the records read
-// so far stay in the store).
-bool LoadStore(CliContext& ctx, TIdStore& store) {
-    const LoadResult r = LoadDataFile(ctx.DataFile, store);
-    if (r.Status == LoadStatus::Ok)
-        return true;
-    std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
-    return false;
-}
-
-// A text from the command line in CP932: converted from UTF-8, or the bytes with --raw.
-Bytes ArgText(const CliContext& ctx, const std::string& arg) {
-    return ctx.Raw ? Bytes(arg) : EncodeCp932(arg);
-}
-
 // Each result line as "new" or "known", a TAB and the escaped line text.
 void PutResultLines(CliContext& ctx, const ResultList& list) {
     std::string out;

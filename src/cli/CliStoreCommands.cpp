@@ -12,16 +12,6 @@ const char* const kFieldNames[kFieldCount] = {"ID",    "Handle",      "Memo1",  
                                               "Memo3", "Memo4",       "Memo5",   "Memo6",
                                               "Memo7", "FirstRegist", "LastPick"};
 
-// Loads the data file; on failure prints its message and returns false (the records read
-// so far stay in the store).
-bool Load(CliContext& ctx, TIdStore& store) {
-    const LoadResult r = LoadDataFile(ctx.DataFile, store);
-    if (r.Status == LoadStatus::Ok)
-        return true;
-    std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
-    return false;
-}
-
 // Each field is converted before it is escaped, so that a cut double-byte character at a
 // field's end cannot swallow the TAB after it.
 void PutTsvLine(CliContext& ctx, const TIdRecord& rec) {
@@ -95,7 +85,7 @@ int RunList(CliContext& ctx) {
         return 2;
     }
     TIdStore store;
-    const bool ok = Load(ctx, store);
+    const bool ok = LoadStore(ctx, store);
     if (format == "tsv") {
         for (int i = 0; i < store.Count(); ++i)
             PutTsvLine(ctx, store.RecordAt(i));
@@ -123,8 +113,8 @@ int RunShow(CliContext& ctx) {
         return 2;
     }
     TIdStore store;
-    const bool ok = Load(ctx, store);
-    const std::string id = ctx.Raw ? ctx.Args[0] : EncodeCp932(ctx.Args[0]);
+    const bool ok = LoadStore(ctx, store);
+    const Bytes id = ArgText(ctx, ctx.Args[0]);
     const int pos = store.FindID(id);
     if (pos < 0) {
         std::fprintf(ctx.Err, "ID[%s]は登録されていません。\n", ctx.Args[0].c_str());
