@@ -6,9 +6,12 @@
 #include "core/settings/AppDir.h"
 #include "forms/ControlFactory.h"
 #include "forms/MemoGrid.h"
+#include "forms/QuorixSplash.h"
 #include "forms/StoreModels.h"
 #include "platform/Clipboard.h"
+#include "platform/HotKey.h"
 #include "platform/WindowPlace.h"
+#include "platform/WindowState.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -106,6 +109,8 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     : QWidget(parent), FPrompt(*env.Prompt), FClipboard(*env.Clipboard),
       FProgramFile(env.ProgramFile), FParamFile(env.ParamFile) {
     AppDir = env.AppDir;
+    FHotKey = env.HotKey;
+    FWindowState = env.WindowState;
     setObjectName(QStringLiteral("QuorixForm"));
     setWindowTitle(QStringLiteral("QuorixWin"));
     resize(kDesignWidth - kFrameWidth, kHiddenPanelHeight - kFrameHeight);
@@ -126,6 +131,7 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     BuildRecordArea();
     BuildSearchPanel();
     BuildMenus();
+    BuildResidency();
 
     PickTimer = new QTimer(this);
     PickTimer->setObjectName(QStringLiteral("PickTimer"));
@@ -143,6 +149,7 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
 }
 
 TQuorixForm::~TQuorixForm() {
+    FormDestroy();
     Store.SetObserver(nullptr);
     delete FBridge;
 }
@@ -394,17 +401,16 @@ void TQuorixForm::FormCreate() {
 }
 
 void TQuorixForm::ShowAtStart() {
-    if (FMinimiseAtStart)
-        showMinimized();
-    else
-        ShowWindowBy(*this, FStartShow == kShowMaximized ? kShowMaximized : kShowNormal);
-}
-
-void TQuorixForm::Minimise() {
-    if (isVisible())
-        showMinimized();
-    else
-        FMinimiseAtStart = true;
+    if (FMinimised) {
+        // Nothing comes up that the splash could wait for.
+        if (QuorixWinSplash)
+            QuorixWinSplash->Release();
+        // In resident mode only the tray icon remains; else the task-bar entry.
+        if (!ResidentInTray())
+            showMinimized();
+        return;
+    }
+    ShowWindowBy(*this, FStartShow == kShowMaximized ? kShowMaximized : kShowNormal);
 }
 
 bool TQuorixForm::FormClose() {

@@ -3,7 +3,9 @@
 // menus, the settings file in use and the steps that load, save and switch data files.
 // The handlers keep their design names; the work they share with other front ends lives in
 // the core. Sources: Quorix.cpp (construction and lifecycle), QuorixFiles.cpp (loading,
-// saving, switching), QuorixBrowse.cpp (record display).
+// saving, switching), QuorixBrowse.cpp (record display), QuorixResidency.cpp (minimise,
+// restore, the tray icon), QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help
+// and About).
 #include "core/settings/IniGT.h"
 #include "core/store/IdStore.h"
 #include "platform/UserPrompt.h"
@@ -11,6 +13,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,7 +34,12 @@ class QTimer;
 namespace quorix {
 
 class ClipboardPort;
+class HotKeyPort;
 class MemoGridModel;
+class TOptionForm;
+class TTaskTray;
+class WindowStatePort;
+enum class TMouseButton;
 class StoreListModel;
 class StoreViewBridge;
 
@@ -42,6 +50,10 @@ struct FormEnv {
     std::string ProgramFile;              // the program's own path
     std::string AppDir;                   // the program directory; empty: resolved from ProgramFile
     std::optional<std::string> ParamFile; // the first command-line parameter, as given
+    // The desktop's hot key and window state; when not given, the form takes the forms
+    // that suit the platform it runs on.
+    HotKeyPort* HotKey = nullptr;
+    WindowStatePort* WindowState = nullptr;
 };
 
 class TQuorixForm : public QWidget {
@@ -59,6 +71,39 @@ public:
     bool FormClose();
     void ExitButtonClick();
     void FormResize();
+
+    // --- residency (QuorixResidency.cpp)
+    // The application's minimise and restore: every way of minimising or restoring ends
+    // here. Minimise does nothing when the program is minimised already, restore nothing
+    // unless it is; then they call Mini or Rest.
+    void ApplicationMinimize();
+    void ApplicationRestore();
+    void Mini();
+    void Rest();
+    // The program is minimised (to the task bar, or to the tray in resident mode).
+    bool Minimised() const { return FMinimised; }
+    // Resident mode is in force: the tray icon is registered and a tray shows it.
+    bool ResidentInTray() const;
+    void MinimizeBtnClick();
+    void FormKeyDown(int key);
+    void RestFormClick();
+    void TaskTrayMouseDown(TMouseButton button);
+    void WinSmallClick();
+    void TaskTrayExecClick();
+    // The residency steps of loading a data file: ticks, tray icon and its tip.
+    void ApplyResidencySettings();
+
+    // --- hot key and options (QuorixHotKey.cpp)
+    void SetToHotKey();
+    void WMHotKey(int id);
+    void OptionSetClick();
+    // Steps 2 to 6 of the options dialog's OK.
+    void ApplyOptionForm();
+    void FormDestroy();
+
+    // --- help and About (QuorixHelp.cpp)
+    void HelpButtonClick();
+    void KVersion1Click();
 
     // --- files (QuorixFiles.cpp)
     void LoadFileSeq();
@@ -88,7 +133,7 @@ public:
     // Column 0 and column 1 of the grid.
     const Bytes& MemoCell(int col, int row) const;
     // The minimise that start-up asks for when a residency option is ticked.
-    bool MinimisedAtStart() const { return FMinimiseAtStart; }
+    bool MinimisedAtStart() const { return FMinimised; }
 
     // --- state of the main unit
     std::string AppDir;       // with a trailing "/"
@@ -166,6 +211,9 @@ public:
     QMenu* PopupMenu2 = nullptr;
     QAction* RestForm = nullptr;
     QAction* Exit1 = nullptr;
+    TTaskTray* TaskTray = nullptr;
+    // The options dialog, made at start-up after the main form (none in some tests).
+    TOptionForm* OptionForm = nullptr;
 
     FileDialogOptions DataFileSelect;
     FileDialogOptions NewFileSave;
@@ -181,18 +229,16 @@ private:
     void BuildRecordArea();
     void BuildSearchPanel();
     void BuildMenus();
+    void BuildResidency();
     void LayoutGrid();
     void CentreOver(QWidget* label, const QWidget* frame);
     void SetCaptionForFile();
-    void Minimise();
     void WriteSettings();
 
     UserPrompt& FPrompt;
     ClipboardPort& FClipboard;
     std::string FProgramFile;
     std::optional<std::string> FParamFile;
-    QString FTrayTip;
-    bool FMinimiseAtStart = false;
     int FStartShow = 1;
     bool FProgramSelect = false;
     bool FClickRefreshed = false;
@@ -202,6 +248,13 @@ private:
     MemoGridModel* FMemoModel = nullptr;
     StoreViewBridge* FBridge = nullptr;
     QActionGroup* FResidency = nullptr;
+    bool FMinimised = false;
+    std::unique_ptr<HotKeyPort> FOwnHotKey;
+    std::unique_ptr<WindowStatePort> FOwnWindowState;
+    HotKeyPort* FHotKey = nullptr;
+    WindowStatePort* FWindowState = nullptr;
+    QObject* FResidencyFilter = nullptr;
+    QWidget* FHelpWindow = nullptr;
 };
 
 // A file of that name exists (a directory is no file).

@@ -96,6 +96,7 @@ void TQuorixForm::NewFileLoad() {
     HotKeyModFlag = IniFile.ReadInteger("HotKey", "ModFlag", 0);
     const Bytes key = IniFile.ReadString("HotKey", "DefKey", "A");
     HotKeyDefKey = key.empty() ? 'A' : key[0];
+    SetToHotKey();
 
     const int last = IniFile.ReadInteger("LastData", "IDList", -1);
     if (last >= 0 && last < Store.Count()) {
@@ -105,9 +106,7 @@ void TQuorixForm::NewFileLoad() {
         SetIDlistIndex(-1);
     }
 
-    WinSmall->setChecked(IniFile.ReadBool("Window", "Small", false));
-    TaskTrayExec->setChecked(IniFile.ReadBool("Window", "TaskTray", false));
-    FTrayTip = QStringLiteral("QuorixW - ") + FileNamePart(DataFileName);
+    ApplyResidencySettings();
 
     const WindowPlacement placement =
         IniFile.ReadWindowPos("Window", "Pos", GetWindowPlacement(*this));
@@ -117,7 +116,7 @@ void TQuorixForm::NewFileLoad() {
         hide();
 
     if (WinSmall->isChecked() || TaskTrayExec->isChecked())
-        Minimise();
+        ApplicationMinimize();
 
     LastClipText.clear();
     FClipboard.SetText(QString());
@@ -133,7 +132,7 @@ void TQuorixForm::DataReload(const std::string& name) {
     // The flags told about the data just left; the new file starts unchanged.
     DataEdited = false;
     StampChanged = false;
-    FMinimiseAtStart = false;
+    FMinimised = false;
     DataFileName = name;
     NewFileLoad();
     if (Store.Count() > 0) {
@@ -146,7 +145,6 @@ void TQuorixForm::DataReload(const std::string& name) {
     if (QuorixWinSplash)
         QuorixWinSplash->Release();
     ShowAtStart();
-    FMinimiseAtStart = false;
 }
 
 void TQuorixForm::WriteSettings() {

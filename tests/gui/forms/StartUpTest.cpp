@@ -148,7 +148,7 @@ private slots:
         QTest::newRow("ExitButton") << "ExitButton"
                                     << "" << true;
         QTest::newRow("MinimizeBtn") << "MinimizeBtn"
-                                     << "" << false;
+                                     << "" << true;
         QTest::newRow("FileSelect") << "FileSelect"
                                     << "ﾃﾞｰﾀﾌｧｲﾙの切換・読込" << true;
         QTest::newRow("FileSaving") << "FileSaving"
@@ -160,9 +160,9 @@ private slots:
         QTest::newRow("SearchButton") << "SearchButton"
                                       << "" << false;
         QTest::newRow("OptionSet") << "OptionSet"
-                                   << "ｵﾌﾟｼｮﾝ設定" << false;
+                                   << "ｵﾌﾟｼｮﾝ設定" << true;
         QTest::newRow("HelpButton") << "HelpButton"
-                                    << "Help表示" << false;
+                                    << "Help表示" << true;
         QTest::newRow("HandleEdit") << "HandleEdit"
                                     << "ﾊﾝﾄﾞﾙ検索" << false;
         QTest::newRow("EditButton") << "EditButton"
@@ -216,15 +216,15 @@ private slots:
                          "TitleEdit(off)=項目名編集", "-", "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
                          "RenameSave=名前を付けて保存", "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
                          "FromLog(off)=LOGﾌｧｲﾙからのPick", "Converter(off)=DOS版 Quorixﾃﾞｰﾀ変換",
-                         "-", "Option=Option", "KVersion1(off)=Version情報", "Quit=終了"}));
+                         "-", "Option=Option", "KVersion1=Version情報", "Quit=終了"}));
         QCOMPARE(names(f.ToClip),
                  (QStringList{"IDHdl(off)=ID + Handle", "ID(off)=ID", "Hd(off)=Handle",
                               "No1(off)=No1", "No2(off)=No2", "No3(off)=No3", "No4(off)=No4",
                               "No5(off)=No5", "No6(off)=No6", "No7(off)=No7", "All(off)=ALL"}));
-        QCOMPARE(names(f.Option), (QStringList{"WinSmall(off)=起動時最小化",
-                                               "TaskTrayExec(off)=最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）",
-                                               "SetHotKey(off)=HotKeyの設定"}));
-        QCOMPARE(names(f.PopupMenu2), (QStringList{"RestForm(off)=元のｻｲｽﾞに戻す", "Exit1=終了"}));
+        QCOMPARE(names(f.Option),
+                 (QStringList{"WinSmall=起動時最小化", "TaskTrayExec=最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）",
+                              "SetHotKey=HotKeyの設定"}));
+        QCOMPARE(names(f.PopupMenu2), (QStringList{"RestForm=元のｻｲｽﾞに戻す", "Exit1=終了"}));
     }
 
     void residencyOptionsReadWithTrayWinning() {
