@@ -20,6 +20,7 @@ constexpr std::size_t kBufferSize = 1 << 20;
 std::int64_t gFaultAfter = -1;
 int gFaultErr = 0;
 std::int64_t gWritten = 0;
+std::string gFaultTarget;
 int gTempFailure = 0;
 
 // A killed save's temporary file older than this is no save in progress.
@@ -51,10 +52,12 @@ void AtomicFileWriter::InjectTempFailureForTesting(int err) {
     gTempFailure = err;
 }
 
-void AtomicFileWriter::InjectFaultForTesting(std::int64_t failAfterBytes, int err) {
+void AtomicFileWriter::InjectFaultForTesting(std::int64_t failAfterBytes, int err,
+                                             const std::string& onlyFor) {
     gFaultAfter = failAfterBytes;
     gFaultErr = err;
     gWritten = 0;
+    gFaultTarget = onlyFor;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -123,7 +126,7 @@ int AtomicFileWriter::FlushBuffer() {
     std::size_t done = 0;
     while (done < FBuffer.size()) {
         std::size_t chunk = FBuffer.size() - done;
-        if (gFaultAfter >= 0) {
+        if (gFaultAfter >= 0 && (gFaultTarget.empty() || FTarget == gFaultTarget)) {
             if (gWritten >= gFaultAfter)
                 return FError = gFaultErr;
             chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(gFaultAfter - gWritten));

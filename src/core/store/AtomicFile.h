@@ -35,9 +35,11 @@ public:
     // True when the file is being rewritten in place (no temporary file could be made).
     bool InPlace() const { return FInPlace; }
 
-    // Test hook: the next writers fail with `err` once `failAfterBytes` bytes have been
-    // written (counted over all writers); -1 switches the fault off.
-    static void InjectFaultForTesting(std::int64_t failAfterBytes, int err);
+    // Test hook: the next writers (of the file `onlyFor` only, when given) fail with `err`
+    // once `failAfterBytes` bytes have been written (counted over all of them); -1 switches
+    // the fault off.
+    static void InjectFaultForTesting(std::int64_t failAfterBytes, int err,
+                                      const std::string& onlyFor = {});
     // Test hook: creating the temporary file fails with `err` (0 switches it off).
     static void InjectTempFailureForTesting(int err);
 

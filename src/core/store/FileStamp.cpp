@@ -20,7 +20,7 @@ FileStamp FromStat(const struct stat& st) {
 
 FileStamp FileStamp::Of(const std::string& path) {
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return FromStat(st);
 }

@@ -17,7 +17,7 @@ struct FileStamp {
     std::int64_t Size = 0;
 
     // The stamp of the file at `path` (a symbolic link is followed); Exists is false when
-    // there is no such file.
+    // there is no such file or it is no regular file.
     static FileStamp Of(const std::string& path);
     // The stamp of an open file.
     static FileStamp OfDescriptor(int fd);
