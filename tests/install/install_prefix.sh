@@ -19,27 +19,18 @@ prefix="$E2E_WORK/prefix"
     e2e_fail "cmake --install failed (install.log)"
 
 # Exactly these files, with these modes.
-icon_sizes=(16 22 24 32 48 64 128 256)
-expected=(
-    "755 bin/QuorixW"
-    "755 bin/quorixw-cli"
-    "644 share/applications/$QUORIX_APP_ID.desktop"
-    "644 share/metainfo/$QUORIX_APP_ID.metainfo.xml"
-    "644 share/icons/hicolor/scalable/apps/$QUORIX_APP_ID.svg"
-    "644 share/man/man1/QuorixW.1.gz"
-    "644 share/man/man1/quorixw-cli.1.gz"
-)
-for s in "${icon_sizes[@]}"; do
-    expected+=("644 share/icons/hicolor/${s}x${s}/apps/$QUORIX_APP_ID.png")
-done
+files_list="$(dirname "$0")/installed-files.txt"
 actual="$(cd "$prefix" && find . ! -type d -printf '%m %P\n' | LC_ALL=C sort)"
-wanted="$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)"
+wanted="$(grep -v '^#' "$files_list" | sed "s/@ID@/$QUORIX_APP_ID/" |
+    LC_ALL=C sort)"
 [[ "$actual" == "$wanted" ]] ||
     e2e_fail "installed files differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual"))"
 bad_dirs="$(find "$prefix" -type d ! -perm 755)"
 [[ -z "$bad_dirs" ]] || e2e_fail "folders not 755: $bad_dirs"
 
 # Each PNG icon is as large as its folder says; the scalable one is an SVG document.
+mapfile -t icon_sizes < <(sed -n 's|.*/hicolor/\([0-9]*\)x[0-9]*/.*|\1|p' "$files_list")
+((${#icon_sizes[@]} >= 6)) || e2e_fail "no icon sizes in $files_list"
 for s in "${icon_sizes[@]}"; do
     png="$prefix/share/icons/hicolor/${s}x${s}/apps/$QUORIX_APP_ID.png"
     size="$("$E2E_PYTHON" -c 'import struct, sys
