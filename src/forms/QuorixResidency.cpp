@@ -9,6 +9,7 @@
 #include "components/InvalidOperation.h"
 #include "components/PnlBtn.h"
 #include "components/TaskTray.h"
+#include "core/settings/SettingsCatalogue.h"
 #include "forms/Option.h"
 #include "forms/Quorix.h"
 #include "platform/HotKey.h"
@@ -180,9 +181,9 @@ void TQuorixForm::TaskTrayExecClick() {
 }
 
 void TQuorixForm::ApplyResidencySettings() {
-    WinSmall->setChecked(IniFile.ReadBool("Window", "Small", false));
+    WinSmall->setChecked(ReadSetting(IniFile, settings::kStartSmall));
     // Both true in the file: the resident mode wins (the radio item clears the other).
-    TaskTrayExec->setChecked(IniFile.ReadBool("Window", "TaskTray", false));
+    TaskTrayExec->setChecked(ReadSetting(IniFile, settings::kTaskTray));
     try {
         TaskTray->SetRegistered(TaskTrayExec->isChecked());
         TaskTray->SetTipString(QStringLiteral("QuorixW - ") + FileNamePart(DataFileName));
