@@ -34,8 +34,11 @@ public:
     explicit ResidencyFilter(TQuorixForm& form) : QObject(&form), FForm(form) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && event != FLastKey) {
-            // A key travels up from the focused control; it is seen once.
+        if (event->type() == QEvent::KeyRelease) {
+            FLastKey = nullptr;
+        } else if (event->type() == QEvent::KeyPress && event != FLastKey) {
+            // A key travels up from the focused control to its parents: it counts once,
+            // until its release.
             FLastKey = event;
             auto* w = qobject_cast<QWidget*>(watched);
             if (w && w->window() == &FForm &&
@@ -117,8 +120,9 @@ void TQuorixForm::ApplicationMinimize() {
     if (FMinimised)
         return;
     FMinimised = true;
-    // Before start-up has shown the window, it is shown minimised then (ShowAtStart).
-    if (isVisible())
+    // Before start-up has shown the window, it is shown minimised then (ShowAtStart); in
+    // resident mode Mini hides it instead.
+    if (isVisible() && !ResidentInTray())
         showMinimized();
     Mini();
 }

@@ -1,4 +1,5 @@
 // Runs every test class of the residency; the result is non-zero when any case failed.
+#include "app/QuorixApplication.h"
 #include "components/Fonts.h"
 
 #include <QApplication>
@@ -9,12 +10,13 @@
 QObject* NewTaskTrayTest();
 QObject* NewResidencyTest();
 QObject* NewHotKeyOptionTest();
+QObject* NewHelpAboutTest();
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    quorix::TQuorixApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest}) {
+    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
