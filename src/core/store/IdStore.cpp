@@ -59,24 +59,14 @@ HandleSortKey MakeHandleKey(BytesView handle, std::uint32_t index) {
 }
 
 // Puts `nodes` into the order of `keys` (sorted; each key's Index is its entry's place in
-// `nodes`) in place, following the permutation's cycles. The keys' indexes are used up.
-template <class Key> void Permute(std::vector<TIdNode*>& nodes, std::vector<Key>& keys) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].Index == i)
-            continue;
-        TIdNode* const first = nodes[i];
-        std::size_t j = i;
-        for (;;) {
-            const std::size_t from = keys[j].Index;
-            keys[j].Index = static_cast<std::uint32_t>(j);
-            if (from == i) {
-                nodes[j] = first;
-                break;
-            }
-            nodes[j] = nodes[from];
-            j = from;
-        }
-    }
+// `nodes`).
+template <class Key> void Reorder(std::vector<TIdNode*>& nodes, const std::vector<Key>& keys) {
+    std::vector<TIdNode*> sorted;
+    sorted.reserve(keys.size());
+    Prefault(sorted.data(), keys.size() * sizeof(TIdNode*));
+    for (const Key& k : keys)
+        sorted.push_back(nodes[k.Index]);
+    nodes.swap(sorted);
 }
 
 // Makes room for one more entry, growing geometrically, so that a failure to allocate
@@ -267,14 +257,13 @@ void TIdStore::SortLoadedIds() {
         std::vector<IdSortKey> keys;
         keys.reserve(n);
         Prefault(keys.data(), n * sizeof(IdSortKey));
-        keys.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            keys[i] = {FIdKeys[i], static_cast<std::uint32_t>(IdText(FIdList[i]).size()),
-                       static_cast<std::uint32_t>(i)};
+            keys.push_back({FIdKeys[i], static_cast<std::uint32_t>(IdText(FIdList[i]).size()),
+                            static_cast<std::uint32_t>(i)});
         std::sort(keys.begin(), keys.end());
         for (std::size_t i = 0; i < n; ++i)
             FIdKeys[i] = keys[i].Key;
-        Permute(FIdList, keys);
+        Reorder(FIdList, keys);
     } catch (const std::bad_alloc&) {
         // Short of memory: the slower sort that needs none of its own.
         std::stable_sort(FIdList.begin(), FIdList.end(), [](const TIdNode* a, const TIdNode* b) {
@@ -291,17 +280,17 @@ void TIdStore::SortLoadedHandles() {
         std::vector<HandleSortKey> keys;
         keys.reserve(n);
         Prefault(keys.data(), n * sizeof(HandleSortKey));
-        keys.resize(n);
         bool sorted = true;
         for (std::size_t i = 0; i < n; ++i) {
-            keys[i] = MakeHandleKey(HandleText(FHandleCombo[i]), static_cast<std::uint32_t>(i));
+            keys.push_back(
+                MakeHandleKey(HandleText(FHandleCombo[i]), static_cast<std::uint32_t>(i)));
             if (i > 0 && sorted && keys[i] < keys[i - 1])
                 sorted = false;
         }
         if (sorted)
             return;
         std::sort(keys.begin(), keys.end());
-        Permute(FHandleCombo, keys);
+        Reorder(FHandleCombo, keys);
     } catch (const std::bad_alloc&) {
         std::stable_sort(FHandleCombo.begin(), FHandleCombo.end(),
                          [](const TIdNode* a, const TIdNode* b) {
