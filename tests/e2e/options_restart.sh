@@ -16,7 +16,7 @@ dlg="$(e2e_wait_window '^Option設定$')"
 e2e_click "radio button" "最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）"
 e2e_screenshot options "$dlg" >/dev/null
 e2e_click "push button" "OK"
-e2e_poll "$E2E_TIMEOUT" "the dialog to close" test -z "$(e2e_find_window '^Option設定$')"
+e2e_poll "$E2E_TIMEOUT" "the dialog to close" res_no_options_dialog
 e2e_poll "$E2E_TIMEOUT" "the tray icon at once" res_tray_icon
 e2e_close "$win"
 e2e_wait_exit
@@ -30,7 +30,7 @@ e2e_assert_eq 0 "${v[Window.Small]}" "Small"
 e2e_assert_eq 0 "${v[Window.Pos.Show]}" "Pos.Show"
 
 e2e_start "$data"
-e2e_poll "$E2E_TIMEOUT" "the main window to exist" test -n "$(res_main_window)"
+e2e_poll "$E2E_TIMEOUT" "the main window to exist" res_has_main_window
 win="$(res_main_window)"
 e2e_poll "$E2E_TIMEOUT" "the tray icon after the restart" res_tray_icon
 e2e_poll "$E2E_TIMEOUT" "no task-bar entry after the restart" res_no_taskbar_entry "$win"

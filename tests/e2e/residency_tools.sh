@@ -6,6 +6,12 @@ res_main_window() {
     { xdotool search --all --pid "$E2E_PROG_PID" --name '^QuorixWin' 2>/dev/null || true; } | head -n1
 }
 
+res_no_options_dialog() { [[ -z "$(e2e_find_window '^Option設定$')" ]]; }
+res_has_main_window() { [[ -n "$(res_main_window)" ]]; }
+res_not_shown() { [[ "$(res_wm_state "$1")" != Normal ]]; }
+# Nothing of the program is on the screen (no splash, no window).
+res_nothing_visible() { [[ -z "$(xdotool search --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null)" ]]; }
+
 # res_wm_state WINDOW: "Normal", "Iconic", "Withdrawn" (ICCCM WM_STATE; none when unmanaged).
 res_wm_state() {
     local s

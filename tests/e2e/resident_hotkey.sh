@@ -9,7 +9,7 @@ e2e_members_data 3
 res_write_ini "$data_dir/members.ini" "[Window]" "TaskTray=1"
 
 e2e_start "$data"
-e2e_poll "$E2E_TIMEOUT" "the main window to exist" test -n "$(res_main_window)"
+e2e_poll "$E2E_TIMEOUT" "the main window to exist" res_has_main_window
 win="$(res_main_window)"
 e2e_poll "$E2E_TIMEOUT" "the tray icon" res_tray_icon
 e2e_log "tray icon embedded through $(res_tray_icon)"
@@ -19,9 +19,10 @@ e2e_screenshot in-tray >/dev/null
 
 # Another program has the focus when the hot key is pressed.
 xterm_log="$E2E_ARTEFACTS/other.log"
-e2e_spawn "$xterm_log" xmessage -name other "another program"
-e2e_poll "$E2E_TIMEOUT" "the other window" xdotool search --onlyvisible --name '^xmessage$'
-other="$(xdotool search --onlyvisible --name '^xmessage$' | head -n1)"
+e2e_spawn "$xterm_log" xmessage "another program"
+other_pid="$E2E_LAST_PID"
+e2e_poll "$E2E_TIMEOUT" "the other window" xdotool search --onlyvisible --pid "$other_pid" ''
+other="$(xdotool search --onlyvisible --pid "$other_pid" '' | head -n1)"
 e2e_activate "$other"
 
 xdotool key --clearmodifiers ctrl+a
@@ -33,7 +34,7 @@ e2e_screenshot restored >/dev/null
 
 e2e_key "$win" Escape
 e2e_poll "$E2E_TIMEOUT" "Esc to minimise into the tray" res_no_taskbar_entry "$win"
-e2e_poll "$E2E_TIMEOUT" "the window to go" test "$(res_wm_state "$win")" != Normal
+e2e_poll "$E2E_TIMEOUT" "the window to go" res_not_shown "$win"
 res_tray_icon >/dev/null || e2e_fail "the tray icon went away"
 
 # And back once more, then close through the tray menu's neighbour: the window's close box.

@@ -8,12 +8,11 @@ e2e_members_data 3
 res_write_ini "$data_dir/members.ini" "[Window]" "Small=1" "[HotKey]" "ModFlag=3" "DefKey=A"
 
 e2e_start "$data"
-e2e_poll "$E2E_TIMEOUT" "the main window to exist" test -n "$(res_main_window)"
+e2e_poll "$E2E_TIMEOUT" "the main window to exist" res_has_main_window
 win="$(res_main_window)"
 e2e_poll "$E2E_TIMEOUT" "the window to be minimised" res_is_iconic "$win"
 # Nothing of the program is on the screen: no splash, no window.
-e2e_poll "$E2E_TIMEOUT" "the splash to go" \
-    test -z "$(xdotool search --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null)"
+e2e_poll "$E2E_TIMEOUT" "the splash to go" res_nothing_visible
 res_net_state "$win" | grep -q _NET_WM_STATE_SKIP_TASKBAR && e2e_fail "no task-bar entry"
 res_no_tray_icon || e2e_fail "a tray icon without resident mode"
 e2e_screenshot minimised >/dev/null
