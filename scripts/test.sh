@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test through CTest:
 #  1. the whole build (core, CLI, GUI on the offscreen platform, end to end on Xvfb, fuzz
 #     corpus replays);
-#  2. the core tests and fuzz replays again under AddressSanitizer and UBSan;
-#  3. a short libFuzzer run of every fuzz target (clang, ASan/UBSan).
+#  2. the core and CLI tests again in a Release build (-O3);
+#  3. the core tests and fuzz replays again under AddressSanitizer and UBSan;
+#  4. a short libFuzzer run of every fuzz target (clang, ASan/UBSan).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
@@ -22,6 +23,12 @@ echo "== build and test (RelWithDebInfo)"
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build"
 QT_QPA_PLATFORM=offscreen run_ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+
+echo "== core and CLI tests in a Release build (-O3)"
+cmake -S "$ROOT" -B "$ROOT/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-release" --target core_tests cli_tests
+run_ctest --test-dir "$ROOT/build-release" --output-on-failure -j "$JOBS" -L '^(core|cli)$'
 
 echo "== core under ASan/UBSan"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
