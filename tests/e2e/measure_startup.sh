@@ -3,8 +3,8 @@
 # empty one (header only), the time from starting the process until its main window is
 # mapped, and the process's peak resident memory (VmHWM) once the window is up. Prints
 # the figures of every run, their medians and the ratios of the goal:
-#   time(full) / time(empty)                      goal: at most 1.5
-#   (peak(full) - peak(empty)) / size of the file  goal: at most 1.5
+#   time(full) / time(empty)                      goal: at most 1.15
+#   (peak(full) - peak(empty)) / size of the file  goal: at most 1.1
 # Usage: tests/e2e/measure_startup.sh [RUNS]   (5 runs of each by default)
 # QUORIXW_BIN defaults to build/bin/QuorixW of this checkout.
 # Not a test: it asserts nothing, it reports.
@@ -68,7 +68,7 @@ e_kb="$(printf '%s\n' "${empty_kb[@]}" | median)"
 f_kb="$(printf '%s\n' "${full_kb[@]}" | median)"
 echo "data file: $RECORDS records, $full_size bytes"
 echo "start-up to main window (median of $RUNS): empty $e_ms ms, full $f_ms ms," \
-    "ratio $(awk -v a="$f_ms" -v b="$e_ms" 'BEGIN {printf "%.2f", a / b}') (goal <= 1.5)"
+    "ratio $(awk -v a="$f_ms" -v b="$e_ms" 'BEGIN {printf "%.2f", a / b}') (goal <= 1.15)"
 echo "peak RSS (median of $RUNS): empty $e_kb kB, full $f_kb kB," \
     "growth / file size $(awk -v a="$f_kb" -v b="$e_kb" -v s="$full_size" \
-        'BEGIN {printf "%.2f", (a - b) * 1024 / s}') (goal <= 1.5)"
+        'BEGIN {printf "%.2f", (a - b) * 1024 / s}') (goal <= 1.1)"
