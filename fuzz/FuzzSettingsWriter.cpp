@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refused) {
         FUZZ_CHECK(after == before);
         quorix::IniFile written{before};
-        written.Write(section, key, value);
+        written.Write(section, key, "\xA2" + value + "\xA3"); // as the component stores it
         FUZZ_CHECK(before.size() > kLimit || written.Content().size() > kLimit);
         return 0;
     }
