@@ -20,6 +20,7 @@ inline constexpr char kRightsText[] = "Copyright (C) QuorixW developers. All rig
 QString AboutTitle();
 
 class THelpWindow : public QWidget {
+    Q_OBJECT
 public:
     explicit THelpWindow(QWidget* parent = nullptr);
     // Shows the page of `topic` (a page name, optionally with "#anchor").

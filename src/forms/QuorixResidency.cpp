@@ -36,13 +36,17 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease) {
             FLastKey = nullptr;
-        } else if (event->type() == QEvent::KeyPress && event != FLastKey) {
-            // A key travels up from the focused control to its parents: it counts once,
-            // until its release.
+        } else if (event->type() == QEvent::KeyPress) {
+            // A key travels up from the focused control to its parents: it counts once.
+            // A later press may reuse the same event object (its release may have gone
+            // elsewhere, to a grab), so the time stamp tells a new press apart.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event == FLastKey && key->timestamp() == FLastStamp)
+                return false;
             FLastKey = event;
+            FLastStamp = key->timestamp();
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->window() == &FForm &&
-                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            if (w && w->window() == &FForm && key->key() == Qt::Key_Escape)
                 FForm.FormKeyDown(kKeyEscape);
         } else if (watched == &FForm && event->type() == QEvent::WindowStateChange) {
             StateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
@@ -61,6 +65,7 @@ private:
 
     TQuorixForm& FForm;
     const QEvent* FLastKey = nullptr;
+    quint64 FLastStamp = 0;
 };
 
 void OnClick(QWidget* button, std::function<void()> handler) {

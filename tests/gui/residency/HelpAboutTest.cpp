@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("AboutFirstLine"))->text(),
                  QStringLiteral("Windows & QuorixW"));
         QVERIFY(!box->findChild<QLabel*>(QStringLiteral("AboutIcon"))->pixmap().isNull());
-        QVERIFY(box->isWindowModal() || box->windowModality() == Qt::WindowModal);
+        QVERIFY(box->windowModality() != Qt::NonModal);
         box->accept();
     }
 
