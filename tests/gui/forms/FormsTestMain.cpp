@@ -10,12 +10,15 @@
 QObject* NewStartUpTest();
 QObject* NewFilesTest();
 QObject* NewBrowseTest();
+QObject* NewRecordsTest();
+QObject* NewSearchTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest}) {
+    for (auto* make :
+         {NewStartUpTest, NewFilesTest, NewBrowseTest, NewRecordsTest, NewSearchTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
