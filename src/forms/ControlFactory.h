@@ -55,7 +55,7 @@ TExLabel* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
 THSLabel* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
                       const QColor& color, const QRect& geometry);
 
-// A raised panel with a shadowed caption.
+// A raised panel whose caption has a one-pixel white shadow.
 THSPanel* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
                       const QColor& color, const QColor& background, const QRect& geometry);
 

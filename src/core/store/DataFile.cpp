@@ -2,6 +2,7 @@
 
 #include "core/store/AtomicFile.h"
 #include "core/store/IoError.h"
+#include "core/store/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -126,8 +127,40 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
         if (progress)
             progress(counter, total);
 
-        // Records, read in chunks of whole records.
+        // Records of the current layout go straight into the store's records, as many as
+        // the file holds at the start; whatever follows (a file that grew meanwhile, or a
+        // piece of a record) is read by the loop below.
         const std::size_t perChunk = 1024;
+        if (recSize == static_cast<int>(TIdRecord::kSize) && total > 1) {
+            const auto expected = static_cast<std::size_t>(total - 1);
+            TIdNode* run = store.ReserveLoaded(expected);
+            std::size_t done = 0;
+            int err = 0;
+            bool atEnd = false;
+            while (done < expected && !err && !atEnd) {
+                const std::size_t want = std::min(expected - done, perChunk);
+                err = src.ReadSpread(run[done].Rec.Bytes.data(), sizeof(TIdNode), TIdRecord::kSize,
+                                     want, got);
+                const std::size_t whole = got / TIdRecord::kSize;
+                atEnd = whole < want;
+                done += whole;
+                for (std::size_t i = 0; i < whole; ++i) {
+                    ++counter;
+                    if (progress)
+                        progress(counter, std::max(total, counter));
+                }
+            }
+            store.CommitLoaded(done);
+            result.Records += static_cast<std::int64_t>(done);
+            if (err)
+                return fail(err);
+            if (got % TIdRecord::kSize != 0)
+                return fail(kErrReadPastEnd);
+            if (atEnd)
+                return result;
+        }
+
+        // Records, read in chunks of whole records.
         std::vector<unsigned char> buf(perChunk * static_cast<std::size_t>(recSize));
         for (;;) {
             if (int err = src.Read(buf.data(), buf.size(), got))
@@ -152,23 +185,23 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
 }
 
 LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    int fd = -1;
+    if (const int err = OpenRegularFile(path, fd)) {
         LoadResult r;
-        r.Status = LoadStatus::Missing;
-        r.Message = "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。";
+        if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == EINVAL) {
+            r.Status = LoadStatus::Missing;
+            r.Message = "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。";
+        } else {
+            r.Status = LoadStatus::ReadError;
+            r.Message = ReadErrorMessage(err);
+        }
         return r;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        LoadResult r;
-        r.Status = LoadStatus::ReadError;
-        r.Message = ReadErrorMessage(errno);
-        return r;
-    }
+    const FileStamp stamp = FileStamp::OfDescriptor(fd);
     FdSource src(fd);
     LoadResult r = ReadDataFile(src, path, store, progress);
     ::close(fd);
+    r.Stamp = stamp;
     return r;
 }
 
