@@ -352,7 +352,7 @@ private slots:
         const QString all = s.P.Clipboard.Text();
         QVERIFY(all.startsWith(QStringLiteral("AAA00001\r\n\r\nあ\r\n")));
         QCOMPARE(EncodeCp932(all.toStdString()).size(), std::size_t(255));
-        QVERIFY(all.endsWith(u'3'));
+        QVERIFY(all.endsWith(QString(75, u'4'))); // 16 + 82 + 82 bytes before Memo4
         QVERIFY(s.F->PickTimer->isActive());
     }
 };
