@@ -68,7 +68,6 @@ void ConvertInto(TIdRecord& rec, const unsigned char* bytes, int recordSize) {
     }
     if (recordSize == kSize626) {
         std::memcpy(rec.Bytes.data(), bytes, kSize626);
-        rec.Bytes[kRecordLayout[static_cast<int>(Field::LastPick)].Offset] = 0;
     } else {
         for (int f = 0; f < 10; ++f)
             rec.Set(static_cast<Field>(f), OldField(bytes, kLayout234.Fields[f]));

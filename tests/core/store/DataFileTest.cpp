@@ -20,14 +20,8 @@ using quorix::test::WriteAll;
 
 namespace {
 
-// A record of `size` bytes with the given fields (length-prefixed at the layout's offsets).
 std::string OldRecord(int size, const std::vector<std::pair<int, std::string>>& fields) {
-    std::string r(static_cast<std::size_t>(size), '\0');
-    for (const auto& [offset, text] : fields) {
-        r[static_cast<std::size_t>(offset)] = static_cast<char>(text.size());
-        r.replace(static_cast<std::size_t>(offset) + 1, text.size(), text);
-    }
-    return r;
+    return test::RecordBytes(size, fields);
 }
 
 std::string Header(int size, const std::string& version) {
