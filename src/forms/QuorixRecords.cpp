@@ -27,9 +27,15 @@ void TQuorixForm::InputFormDataClear() {
 }
 
 void TQuorixForm::EditToRecord(TIdRecord& rec) {
-    rec.Set(Field::Handle, InputForm->HandlePanel->Value());
+    // A field whose value did not change is not written at all, so that every byte of it
+    // (the bytes after its value included) stays as stored.
+    auto put = [&rec](Field f, const Bytes& value) {
+        if (BytesView(value) != rec.Get(f))
+            rec.Set(f, value);
+    };
+    put(Field::Handle, InputForm->HandlePanel->Value());
     for (int tag = 1; tag <= 7; ++tag)
-        rec.Set(MemoField(tag), InputForm->MemoEdit(tag)->Value());
+        put(MemoField(tag), InputForm->MemoEdit(tag)->Value());
 }
 
 void TQuorixForm::StoreRegistData(BytesView id) {
