@@ -3,9 +3,11 @@
 // menus, the settings file in use and the steps that load, save and switch data files.
 // The handlers keep their design names; the work they share with other front ends lives in
 // the core. Sources: Quorix.cpp (construction and lifecycle), QuorixFiles.cpp (loading,
-// saving, switching), QuorixBrowse.cpp (record display), QuorixResidency.cpp (minimise,
-// restore, the tray icon), QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help
-// and About).
+// saving, switching), QuorixBrowse.cpp (record display), QuorixRecords.cpp (registering,
+// editing, deleting), QuorixSearch.cpp (search panel and searches), QuorixTitles.cpp
+// (memo titles and the copy menu), QuorixResidency.cpp (minimise, restore, the tray icon),
+// QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help and About).
+#include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
@@ -25,7 +27,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QListWidget;
 class QMenu;
 class QPainter;
 class QPushButton;
@@ -41,6 +42,13 @@ class TOptionForm;
 class TTaskTray;
 class WindowStatePort;
 enum class TMouseButton;
+class PickPause;
+class TCp932Edit;
+class TExLabel;
+class TInputForm;
+class TPanelButton;
+class TSearchPanel;
+class TTitleEditForm;
 class StoreListModel;
 class StoreViewBridge;
 
@@ -136,6 +144,37 @@ public:
     void MemoDrawCell(QPainter& painter, int col, int row, const QRect& rect);
     void PickTimerTimer();
 
+    // --- registering, editing, deleting (QuorixRecords.cpp)
+    // Empties the entry dialog's edits and puts the current titles on its labels.
+    void InputFormDataClear();
+    // The entry dialog's handle and memos into `rec`, each cut to its field (24 / 80 bytes).
+    void EditToRecord(TIdRecord& rec);
+    // Stores a new record for `id` from the entry dialog, stamped now, in both lists; sets
+    // DataEdited. Selects and shows nothing.
+    void StoreRegistData(BytesView id);
+    // Shows the entry dialog for `id`; on OK stores the record, selects and shows it and
+    // gives true. The caller has paused the clipboard watch and prepared the dialog.
+    bool RegisterID(BytesView id);
+    // The record and the current titles into the entry dialog.
+    void RecordToEdit(const TIdRecord& rec);
+    void EditButtonClick();
+    void ManualRegClick();
+    void DataDeleteClick();
+
+    // --- search panel (QuorixSearch.cpp)
+    void AllSearchClick();
+    void HandleClick();
+    void SearchStartClick();
+    // A key typed in SearchText: Enter starts the search and is taken (true).
+    bool SearchTextKeyPress(int key);
+    void SearchGetListClick();
+    void SearchGetListDrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
+
+    // --- memo titles and the copy menu (QuorixTitles.cpp)
+    void TitleEditClick();
+    // Copy item `tag` (0 "ID + Handle" ... 10 "ALL") of the selected record to the clipboard.
+    void IDClick(int tag);
+
     // Selected entry of IDlist / HandleCombo (-1: none); setting one by program runs no
     // handler.
     int IDlistIndex() const;
@@ -146,6 +185,8 @@ public:
     const Bytes& MemoCell(int col, int row) const;
     // The minimise that start-up asks for when a residency option is ticked.
     bool MinimisedAtStart() const { return FMinimised; }
+    // True while a PickPause is alive.
+    bool PickPaused() const { return FPickPauses > 0; }
 
     // --- state of the main unit
     std::string AppDir;       // with a trailing "/"
@@ -161,36 +202,42 @@ public:
     char HotKeyDefKey = 'A';
     TIdStore Store;
     TIniGT IniFile;
+    // The lines of SearchGetList: the last search's or the last pick's results.
+    ResultList Results;
+
+    // --- dialogs, created with the form and kept until it ends
+    TInputForm* InputForm = nullptr;
+    TTitleEditForm* TitleEditForm = nullptr;
 
     // --- controls (named as designed)
     QFrame* Panel1 = nullptr;
-    QWidget* ExitButton = nullptr;
-    QWidget* MinimizeBtn = nullptr;
-    QWidget* FileSelect = nullptr;
-    QWidget* FileSaving = nullptr;
-    QWidget* NewFile = nullptr;
-    QWidget* NewRegist = nullptr;
-    QWidget* SearchButton = nullptr;
-    QWidget* OptionSet = nullptr;
-    QWidget* HelpButton = nullptr;
-    QWidget* HandleEdit = nullptr;
+    TPanelButton* ExitButton = nullptr;
+    TPanelButton* MinimizeBtn = nullptr;
+    TPanelButton* FileSelect = nullptr;
+    TPanelButton* FileSaving = nullptr;
+    TPanelButton* NewFile = nullptr;
+    TPanelButton* NewRegist = nullptr;
+    TPanelButton* SearchButton = nullptr;
+    TPanelButton* OptionSet = nullptr;
+    TPanelButton* HelpButton = nullptr;
+    TPanelButton* HandleEdit = nullptr;
     QComboBox* HandleCombo = nullptr;
     QFrame* Bevel1 = nullptr;
-    QWidget* ExLabel2 = nullptr;
+    TExLabel* ExLabel2 = nullptr;
     QListView* IDlist = nullptr;
     QFrame* Bevel2 = nullptr;
-    QWidget* ExLabel1 = nullptr;
-    QWidget* EditButton = nullptr;
+    TExLabel* ExLabel1 = nullptr;
+    TPanelButton* EditButton = nullptr;
     QTableView* Memo = nullptr;
     QFrame* Bevel5 = nullptr;
-    QFrame* SearchPanel = nullptr;
+    TSearchPanel* SearchPanel = nullptr; // the controls below live on it
     QFrame* Bevel3 = nullptr;
     QFrame* Bevel4 = nullptr;
-    QWidget* SearchListTitle = nullptr;
-    QWidget* ExLabel3 = nullptr;
-    QWidget* AllRegist = nullptr;
-    QListWidget* SearchGetList = nullptr;
-    QLineEdit* SearchText = nullptr;
+    TExLabel* SearchListTitle = nullptr;
+    TExLabel* ExLabel3 = nullptr;
+    TPanelButton* AllRegist = nullptr;
+    QListView* SearchGetList = nullptr;
+    TCp932Edit* SearchText = nullptr;
     QLabel* GetNoTitle = nullptr;
     QLabel* PickNo = nullptr;
     QLabel* Ken = nullptr;
@@ -247,6 +294,10 @@ private:
     void SetCaptionForFile();
     void WriteSettings();
 
+    friend class PickPause;
+    // The window's outer size for the search panel's state.
+    void SetOuterHeight(int height);
+
     UserPrompt& FPrompt;
     ClipboardPort& FClipboard;
     std::string FProgramFile;
@@ -272,6 +323,8 @@ private:
     WindowStatePort* FWindowState = nullptr;
     QObject* FResidencyFilter = nullptr;
     QWidget* FHelpWindow = nullptr;
+    int FPickPauses = 0;
+    bool FPickResume = false;
 };
 
 // A regular file of that name exists (a directory, FIFO or device is no file).

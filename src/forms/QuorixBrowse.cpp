@@ -2,6 +2,7 @@
 #include "core/text/Cp932Codec.h"
 #include "core/text/Stamp.h"
 #include "forms/MemoGrid.h"
+#include "forms/PickPause.h"
 #include "forms/Quorix.h"
 
 #include <QComboBox>
@@ -60,7 +61,7 @@ void TQuorixForm::IDlistClick() {
     const int row = IDlistIndex();
     if (row < 0)
         return;
-    PickTimer->stop();
+    PickPause pause(*this);
     TIdNode* node = Store.IdAt(row);
     if (PickStampPending) {
         node->Rec.Set(Field::LastPick, NowStamp());
@@ -69,18 +70,16 @@ void TQuorixForm::IDlistClick() {
     }
     SetListData(node->Rec);
     SetHandleComboIndex(node->HandleIndex);
-    PickTimer->start();
 }
 
 void TQuorixForm::HandleComboChange() {
     const int row = HandleComboIndex();
     if (row < 0 || row >= Store.Count())
         return;
-    PickTimer->stop();
+    PickPause pause(*this);
     const TIdNode* node = Store.HandleAt(row);
     SetListData(node->Rec);
     SetIDlistIndex(node->IdIndex);
-    PickTimer->start();
 }
 
 void TQuorixForm::MemoDrawCell(QPainter& painter, int col, int row, const QRect& rect) {

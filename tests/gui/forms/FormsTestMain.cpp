@@ -10,13 +10,16 @@
 QObject* NewStartUpTest();
 QObject* NewFilesTest();
 QObject* NewBrowseTest();
+QObject* NewRecordsTest();
+QObject* NewSearchTest();
 QObject* NewDataSafetyTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest}) {
+    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
+                       NewRecordsTest, NewSearchTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

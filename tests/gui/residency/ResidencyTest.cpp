@@ -1,6 +1,7 @@
 // Minimising and restoring the main window by every way there is, in normal and resident
 // mode, and the two start options with their radio items.
 #include "ResidencyTestSupport.h"
+#include "forms/Cp932Edit.h"
 
 #include <QAction>
 #include <QLineEdit>
