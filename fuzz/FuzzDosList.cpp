@@ -12,14 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quorix::MemorySource src(bytes);
     quorix::StringSink out;
     std::int64_t lastDone = 0, max = -1;
-    const quorix::StreamConvertStatus st = quorix::ConvertDosListStream(
+    const quorix::ConvertResult st = quorix::ConvertDosListStream(
         src, static_cast<std::int64_t>(size), out, [&](std::int64_t done, std::int64_t m) {
             if (done < lastDone || done > m || m > 65535)
                 __builtin_trap();
             lastDone = done;
             max = m;
         });
-    if (st.ReadError || st.WriteError)
+    if (!st.Ok())
         __builtin_trap();
     const std::string& file = out.Bytes();
     if (file.size() != (static_cast<std::size_t>(st.Records) + 1) * quorix::TIdRecord::kSize)

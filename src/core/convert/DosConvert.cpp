@@ -21,13 +21,17 @@ std::string ConvertError(int err) {
 
 } // namespace
 
-StreamConvertStatus ConvertDosListStream(ByteSource& in, std::int64_t size, ByteSink& out,
-                                         const ConvertProgress& progress) {
-    StreamConvertStatus st;
+ConvertResult ConvertDosListStream(ByteSource& in, std::int64_t size, ByteSink& out,
+                                   const ConvertProgress& progress) {
+    ConvertResult st;
+    const auto fail = [&st](IoStatus status, int err) {
+        st.Fail(status, err, ConvertError(err));
+        return st;
+    };
     TIdRecord header;
     header.Set(Field::ID, kDataFileVersion);
-    if ((st.WriteError = out.Write(header.Bytes.data(), TIdRecord::kSize)))
-        return st;
+    if (const int err = out.Write(header.Bytes.data(), TIdRecord::kSize))
+        return fail(IoStatus::WriteError, err);
 
     const DosProgressScale scale = DosProgressFor(size);
     std::int64_t done = 0;
@@ -48,16 +52,15 @@ StreamConvertStatus ConvertDosListStream(ByteSource& in, std::int64_t size, Byte
     for (;;) {
         std::size_t got = 0;
         const int readErr = in.Read(buf.data(), buf.size(), got);
-        if ((st.WriteError = reader.Feed(BytesView(buf.data(), got))))
-            return st;
-        if (readErr) {
-            st.ReadError = readErr;
-            return st;
-        }
+        if (const int err = reader.Feed(BytesView(buf.data(), got)))
+            return fail(IoStatus::WriteError, err);
+        if (readErr)
+            return fail(IoStatus::ReadError, readErr);
         if (reader.Ended() || got < buf.size())
             break;
     }
-    st.WriteError = reader.Finish();
+    if (const int err = reader.Finish())
+        return fail(IoStatus::WriteError, err);
     return st;
 }
 
@@ -81,18 +84,15 @@ ConvertResult ConvertDosList(const std::string& inPath, const std::string& outPa
     AtomicFileWriter out;
     if (const int err = out.Open(outPath))
         return fail(IoStatus::WriteError, err);
-    StreamConvertStatus status;
     try {
-        status = ConvertDosListStream(in, in.Size(), out, progress);
+        r = ConvertDosListStream(in, in.Size(), out, progress);
     } catch (const std::bad_alloc&) {
         return fail(IoStatus::NoMemory, ENOMEM);
     }
-    r.Records = status.Records;
-    // On a write failure the temporary file is dropped; an old output file stays whole.
-    if (status.WriteError)
-        return fail(IoStatus::WriteError, status.WriteError);
-    if (status.ReadError)
-        r.Fail(IoStatus::ReadError, status.ReadError, ConvertError(status.ReadError));
+    // On a write failure the temporary file is dropped; an old output file stays whole. After
+    // a read failure the records before it are kept.
+    if (r.Status == IoStatus::WriteError)
+        return r;
     if (const int err = out.Commit())
         return r.Ok() ? fail(IoStatus::WriteError, err) : r;
     r.OutputWritten = true;

@@ -15,22 +15,17 @@ namespace quorix {
 using ConvertProgress = std::function<void(std::int64_t done, std::int64_t max)>;
 
 // Status: Ok; NotReadable (the list cannot be opened), WriteError (the output cannot be
-// written), ReadError (the list failed part-way: the records before it are written) or
-// NoMemory; the message is "変換ｴﾗｰ: " + the failure's text.
+// written: the conversion stopped there), ReadError (the list failed part-way: the records
+// before it are written) or NoMemory; the message is "変換ｴﾗｰ: " + the failure's text.
 struct ConvertResult : IoResult {
     bool OutputWritten = false; // the output file now holds the header and the records
     std::int64_t Records = 0;   // records written
 };
 
-struct StreamConvertStatus {
-    int ReadError = 0;  // errno of a failed read; the records before it are written
-    int WriteError = 0; // errno of a failed write; the conversion stopped there
-    std::int64_t Records = 0;
-};
-
 // Converts `in` into `out`. `size` is the input's size for the progress (-1: unknown).
-StreamConvertStatus ConvertDosListStream(ByteSource& in, std::int64_t size, ByteSink& out,
-                                         const ConvertProgress& progress = {});
+// OutputWritten is left to the caller that owns the output file.
+ConvertResult ConvertDosListStream(ByteSource& in, std::int64_t size, ByteSink& out,
+                                   const ConvertProgress& progress = {});
 
 // Converts the list file `inPath` into the data file `outPath`, which is replaced safely
 // (temporary file, sync, rename). A read failure part-way keeps the header and the records

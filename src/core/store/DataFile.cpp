@@ -47,6 +47,12 @@ std::string ReadErrorMessage(int err) {
     return "読込ｴﾗｰ: " + IoErrorText(err);
 }
 
+SaveResult WriteFailure(int err) {
+    SaveResult r;
+    r.Fail(IoStatus::WriteError, err, "書込ｴﾗｰ: " + IoErrorText(err));
+    return r;
+}
+
 } // namespace
 
 int RecordSizeForVersion(BytesView version) {
@@ -200,29 +206,26 @@ LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProg
     return r;
 }
 
-int WriteDataFile(ByteSink& sink, const TIdStore& store) {
+SaveResult WriteDataFile(ByteSink& sink, const TIdStore& store) {
     TIdRecord header;
     header.Set(Field::ID, kDataFileVersion);
     if (int err = sink.Write(header.Bytes.data(), TIdRecord::kSize))
-        return err;
+        return WriteFailure(err);
     for (int i = 0; i < store.Count(); ++i)
         if (int err = sink.Write(store.RecordAt(i).Record().Bytes.data(), TIdRecord::kSize))
-            return err;
-    return 0;
+            return WriteFailure(err);
+    return {};
 }
 
 SaveResult SaveDataFile(const std::string& path, const TIdStore& store) {
     AtomicFileWriter out;
-    int err = out.Open(path);
-    if (!err)
-        err = WriteDataFile(out, store);
-    if (!err)
-        err = out.Commit();
-    if (!err)
-        return {};
-    SaveResult r;
-    r.Fail(IoStatus::WriteError, err, "書込ｴﾗｰ: " + IoErrorText(err));
-    return r;
+    if (const int err = out.Open(path))
+        return WriteFailure(err);
+    if (SaveResult r = WriteDataFile(out, store); !r.Ok())
+        return r;
+    if (const int err = out.Commit())
+        return WriteFailure(err);
+    return {};
 }
 
 } // namespace quorix

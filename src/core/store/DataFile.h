@@ -45,9 +45,9 @@ LoadResult LoadDataFile(const std::string& path, TIdStore& store,
 // Status: Ok or WriteError, with the message "書込ｴﾗｰ: " + the failure's text.
 using SaveResult = IoResult;
 
-// Writes the header and every record in IDlist order: 651 x (n + 1) bytes. Returns 0 or
-// an errno value.
-int WriteDataFile(ByteSink& sink, const TIdStore& store);
+// Writes the header and every record in IDlist order: 651 x (n + 1) bytes. Ok or
+// WriteError, as SaveDataFile.
+SaveResult WriteDataFile(ByteSink& sink, const TIdStore& store);
 // Replaces the file at `path` safely (temporary file, sync, rename); on failure the old
 // file stays whole.
 SaveResult SaveDataFile(const std::string& path, const TIdStore& store);

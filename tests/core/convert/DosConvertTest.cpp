@@ -30,10 +30,8 @@ Fields FieldsOf(const TIdRecord& r) {
 std::vector<Fields> Convert(const std::string& list) {
     MemorySource in(list);
     StringSink out;
-    const StreamConvertStatus st =
-        ConvertDosListStream(in, static_cast<std::int64_t>(list.size()), out);
-    EXPECT_EQ(st.ReadError, 0);
-    EXPECT_EQ(st.WriteError, 0);
+    const ConvertResult st = ConvertDosListStream(in, static_cast<std::int64_t>(list.size()), out);
+    EXPECT_TRUE(st.Ok()) << st.Message;
     const std::string& bytes = out.Bytes();
     EXPECT_EQ(bytes.size() % TIdRecord::kSize, 0u);
     EXPECT_GE(bytes.size(), TIdRecord::kSize);
@@ -222,8 +220,9 @@ TEST(DosConvertStreamTest, ReadErrorKeepsRecordsBefore) {
         std::int64_t Size() const override { return 100; }
     } in;
     StringSink out;
-    const StreamConvertStatus st = ConvertDosListStream(in, in.Size(), out);
-    EXPECT_EQ(st.ReadError, EIO);
+    const ConvertResult st = ConvertDosListStream(in, in.Size(), out);
+    EXPECT_EQ(st.Status, IoStatus::ReadError);
+    EXPECT_EQ(st.Error, EIO);
     EXPECT_EQ(st.Records, 2); // "C" had no line end when the read failed
     EXPECT_EQ(out.Bytes().size(), 3 * TIdRecord::kSize);
 }

@@ -58,9 +58,9 @@ TEST(BadInputTest, DosList) {
     for (const auto& [name, bytes] : Inputs()) {
         MemorySource src(bytes);
         StringSink out;
-        const StreamConvertStatus st =
+        const ConvertResult st =
             ConvertDosListStream(src, static_cast<std::int64_t>(bytes.size()), out);
-        EXPECT_EQ(st.ReadError, 0) << name;
+        EXPECT_NE(st.Status, IoStatus::ReadError) << name;
         // One record per line at most, so the output stays in proportion to the input.
         EXPECT_EQ(out.Bytes().size(), (st.Records + 1) * TIdRecord::kSize) << name;
         EXPECT_LE(st.Records, static_cast<std::int64_t>(bytes.size())) << name;

@@ -255,7 +255,7 @@ TEST(DataFileRead, ChangingTheFileAfterLoadingChangesNothingShownOrSaved) {
     TIdStore store;
     ASSERT_EQ(LoadDataFile(path, store).Status, IoStatus::Ok);
     StringSink before;
-    ASSERT_EQ(WriteDataFile(before, store), 0);
+    ASSERT_TRUE(WriteDataFile(before, store).Ok());
 
     // Rewritten in place with other bytes, cut short, emptied, replaced by another file.
     const auto inPlace = [&](const std::string& bytes) {
@@ -274,7 +274,7 @@ TEST(DataFileRead, ChangingTheFileAfterLoadingChangesNothingShownOrSaved) {
     EXPECT_EQ(store.RecordAt(0).ID(), "ABC00001");
     EXPECT_EQ(store.RecordAt(2999).Memo(1), "");
     StringSink after;
-    ASSERT_EQ(WriteDataFile(after, store), 0);
+    ASSERT_TRUE(WriteDataFile(after, store).Ok());
     EXPECT_TRUE(after.Bytes() == before.Bytes());
     ASSERT_TRUE(SaveDataFile(path, store).Ok());
     EXPECT_TRUE(ReadAll(path) == before.Bytes());
