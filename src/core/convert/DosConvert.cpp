@@ -63,7 +63,8 @@ StreamConvertStatus ConvertDosListStream(ByteSource& in, std::int64_t size, Byte
 ConvertResult ConvertDosList(const std::string& inPath, const std::string& outPath,
                              const ConvertProgress& progress) {
     ConvertResult r;
-    const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a pipe or a device is turned away, not waited for.
+    const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {false, ConvertError(errno), false, 0};
     struct Closer {
@@ -71,8 +72,12 @@ ConvertResult ConvertDosList(const std::string& inPath, const std::string& outPa
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+    if (::fstat(fd, &st) != 0)
+        return {false, ConvertError(errno), false, 0};
+    if (S_ISDIR(st.st_mode))
         return {false, ConvertError(EISDIR), false, 0};
+    if (!S_ISREG(st.st_mode))
+        return {false, ConvertError(EINVAL), false, 0};
     FdSource in(fd);
 
     AtomicFileWriter out;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorix {
@@ -92,8 +93,15 @@ LogReadResult ReadLogText(ByteSource& src, LogText& text) {
 }
 
 LogReadResult ReadLogFile(const std::string& path, LogText& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a pipe or a device is turned away, not waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        text.Assign({});
+        return {LogReadStatus::NotReadable, kLogNotReadable};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         text.Assign({});
         return {LogReadStatus::NotReadable, kLogNotReadable};
     }

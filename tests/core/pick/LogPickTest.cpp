@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -161,6 +163,11 @@ TEST(LogReadTest, Failures) {
     // A directory cannot be read as a log.
     r = ReadLogFile(dir.Path().string(), t);
     EXPECT_EQ(r.Status, LogReadStatus::NotReadable);
+    // Nor a pipe: it is turned away at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    r = ReadLogFile(dir.File("pipe"), t);
+    EXPECT_EQ(r.Status, LogReadStatus::NotReadable);
+    EXPECT_EQ(t.LineCount(), 0u);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "core/store/DataFile.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/Quorix.h"
-#include "platform/Clipboard.h"
+#include "platform/MemoryClipboard.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QComboBox>
