@@ -6,6 +6,7 @@
 #include "core/settings/AppDir.h"
 #include "forms/ControlFactory.h"
 #include "forms/MemoGrid.h"
+#include "forms/ProBar.h"
 #include "forms/StoreModels.h"
 #include "platform/Clipboard.h"
 #include "platform/WindowPlace.h"
@@ -138,8 +139,17 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     NewFileSave.DefaultExt = QStringLiteral(".dat");
     NewFileSave.Filter = QStringLiteral("QuorixWデータ|*.dat");
     NewFileSave.InitialDir = QStringLiteral("CurrDir");
+    PickDataOpen.FileName = QStringLiteral("ID.LST");
 
     CentreOnScreen(*this);
+}
+
+TProcessBarForm& TQuorixForm::ProgressForm() {
+    if (ProcessBarForm)
+        return *ProcessBarForm;
+    if (!FOwnProgress)
+        FOwnProgress = std::make_unique<TProcessBarForm>();
+    return *FOwnProgress;
 }
 
 TQuorixForm::~TQuorixForm() {
@@ -317,8 +327,10 @@ void TQuorixForm::BuildMenus() {
                             [this] { RenameSaveClick(); });
     NewFileCreate = MakeAction(PopupMenu1, "NewFileCreate", QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの新規作成"),
                                [this] { NewFileCreateClick(); });
-    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"));
-    Converter = MakeAction(PopupMenu1, "Converter", QStringLiteral("DOS版 Quorixﾃﾞｰﾀ変換"));
+    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"),
+                         [this] { FromLogClick(); });
+    Converter = MakeAction(PopupMenu1, "Converter", QStringLiteral("DOS版 Quorixﾃﾞｰﾀ変換"),
+                           [this] { ConverterClick(); });
     PopupMenu1->addSeparator();
     Option = PopupMenu1->addMenu(QStringLiteral("Option"));
     Option->setObjectName(QStringLiteral("Option"));

@@ -3,7 +3,8 @@
 // menus, the settings file in use and the steps that load, save and switch data files.
 // The handlers keep their design names; the work they share with other front ends lives in
 // the core. Sources: Quorix.cpp (construction and lifecycle), QuorixFiles.cpp (loading,
-// saving, switching), QuorixBrowse.cpp (record display).
+// saving, switching), QuorixBrowse.cpp (record display), QuorixPick.cpp (clipboard pass,
+// log pick), QuorixConvert.cpp (DOS list conversion).
 #include "core/settings/IniGT.h"
 #include "core/store/IdStore.h"
 #include "platform/UserPrompt.h"
@@ -11,6 +12,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +36,7 @@ class ClipboardPort;
 class MemoGridModel;
 class StoreListModel;
 class StoreViewBridge;
+class TProcessBarForm;
 
 // What the main form is given from outside.
 struct FormEnv {
@@ -77,7 +80,14 @@ public:
     void IDlistClick();
     void HandleComboChange();
     void MemoDrawCell(QPainter& painter, int col, int row, const QRect& rect);
+
+    // --- picking (QuorixPick.cpp)
     void PickTimerTimer();
+    void AllRegistClick();
+    void FromLogClick();
+
+    // --- DOS list conversion (QuorixConvert.cpp)
+    void ConverterClick();
 
     // Selected entry of IDlist / HandleCombo (-1: none); setting one by program runs no
     // handler.
@@ -169,6 +179,12 @@ public:
 
     FileDialogOptions DataFileSelect;
     FileDialogOptions NewFileSave;
+    FileDialogOptions PickDataOpen;
+
+    // The progress dialog made at start-up; the form makes one of its own when it was given
+    // none (tests).
+    TProcessBarForm* ProcessBarForm = nullptr;
+    TProcessBarForm& ProgressForm();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -186,6 +202,8 @@ private:
     void SetCaptionForFile();
     void Minimise();
     void WriteSettings();
+    // Restores the window when it is minimised or hidden, and brings it to the front.
+    void BringToFront();
 
     UserPrompt& FPrompt;
     ClipboardPort& FClipboard;
@@ -202,6 +220,7 @@ private:
     MemoGridModel* FMemoModel = nullptr;
     StoreViewBridge* FBridge = nullptr;
     QActionGroup* FResidency = nullptr;
+    std::unique_ptr<TProcessBarForm> FOwnProgress;
 };
 
 // A file of that name exists (a directory is no file).

@@ -21,6 +21,7 @@ std::unique_ptr<TQuorixForms> StartQuorix(const FormEnv& env) {
     forms->QuorixForm = std::make_unique<TQuorixForm>(env);
     forms->QuorixForm->FormCreate();
     forms->ProcessBarForm = std::make_unique<TProcessBarForm>();
+    forms->QuorixForm->ProcessBarForm = forms->ProcessBarForm.get();
     return forms;
 }
 

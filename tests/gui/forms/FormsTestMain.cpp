@@ -10,12 +10,13 @@
 QObject* NewStartUpTest();
 QObject* NewFilesTest();
 QObject* NewBrowseTest();
+QObject* NewPickTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest}) {
+    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewPickTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
