@@ -45,11 +45,11 @@ void TQuorixForm::ConverterClick() {
     ConvertResult result;
     {
         ProgressShown progress(ProgressForm());
-        result = ConvertDosList(PathBytes(*input), outName,
-                                [&](std::int64_t done, std::int64_t max) {
-                                    progress.SetMax(max);
-                                    progress.SetPos(done);
-                                });
+        result =
+            ConvertDosList(PathBytes(*input), outName, [&](std::int64_t done, std::int64_t max) {
+                progress.SetMax(max);
+                progress.SetPos(done);
+            });
     }
     if (!result.Ok)
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(result.Message), BoxButtons::Ok);

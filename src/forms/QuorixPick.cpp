@@ -70,11 +70,11 @@ void TQuorixForm::PickTimerTimer() {
             progress.emplace(ProgressForm());
             progress->SetMax(static_cast<std::int64_t>(text.size()));
         }
-        outcome = PickPass(text, LastClipText, Store, Results,
-                           [&](std::size_t consumed, std::size_t) {
-                               if (progress)
-                                   progress->SetPos(static_cast<std::int64_t>(consumed));
-                           });
+        outcome =
+            PickPass(text, LastClipText, Store, Results, [&](std::size_t consumed, std::size_t) {
+                if (progress)
+                    progress->SetPos(static_cast<std::int64_t>(consumed));
+            });
     }
     TracePass(outcome, text);
     if (outcome.Kind == PickKind::Unchanged || outcome.Kind == PickKind::Nothing)

@@ -89,9 +89,9 @@ private slots:
         QTest::newRow("one new") << "XYZ00001 Taro" << QStringList{"XYZ00001 Taro *"} << "1"
                                  << false << false << true << "取込結果"
                                  << QStringList{"新規IDです。登録しますか？"} << 1;
-        QTest::newRow("several")
-            << "QRS00001/Jiro AAA00001 Shin" << QStringList{"AAA00001 Ichiro", "QRS00001 /Jiro *"}
-            << "2" << true << true << true << "取込結果" << QStringList() << 0;
+        QTest::newRow("several") << "QRS00001/Jiro AAA00001 Shin"
+                                 << QStringList{"AAA00001 Ichiro", "QRS00001 /Jiro *"} << "2"
+                                 << true << true << true << "取込結果" << QStringList() << 0;
     }
     void panelStateAfterEachKindOfPass() {
         QFETCH(QString, text);
@@ -254,16 +254,15 @@ private slots:
         Started s;
         FixClock(14);
         s.Copy(QStringLiteral("XYZ00001 Taro\r\nxyz00001 Jiro\r\nAAA00001\r\nQRS00009 Shiro"));
-        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *",
-                                           "XYZ00001 Jiro *", "XYZ00001 Taro *"}));
+        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *", "XYZ00001 Jiro *",
+                                           "XYZ00001 Taro *"}));
         s.F->SetIDlistIndex(0);
         s.F->IDlistClick();
         s.P.Prompt.Clear();
 
         // Nothing selected: the beep and the refusal, nothing stored.
         s.F->AllRegistClick();
-        QCOMPARE(s.P.Prompt.BoxTexts(),
-                 QStringList{"まず登録したいID（複数）を選択してください"});
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList{"まず登録したいID（複数）を選択してください"});
         QCOMPARE(s.P.Prompt.BeepCount(), 1);
         // Cancelled: nothing stored.
         QItemSelectionModel* sel = s.F->SearchGetList->selectionModel();
@@ -285,8 +284,8 @@ private slots:
         QCOMPARE(std::string(s.F->Store.RecordAt(row).LastPick()),
                  std::string("2025/06/07 14:08:09"));
         QCOMPARE(std::string(s.F->Store.RecordAt(row).Memo(1)), std::string());
-        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *",
-                                           "XYZ00001 Jiro", "XYZ00001 Taro"}));
+        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *", "XYZ00001 Jiro",
+                                           "XYZ00001 Taro"}));
         QVERIFY(s.F->DataEdited);
         QCOMPARE(s.F->IDlistIndex(), 0) << "the display does not change";
         QCOMPARE(s.F->MemoCell(1, 0), std::string("memo of ichiro"));
@@ -356,9 +355,8 @@ private slots:
         QCOMPARE(ev[0].Dialog.FileName, QStringLiteral("ID.LST"));
         QCOMPARE(ev[0].Dialog.DefaultExt, QStringLiteral(".lst"));
         QCOMPARE(ev[1].Dialog.Title, QStringLiteral("QuorixWﾃﾞｰﾀﾌｧｲﾙの保存"));
-        QCOMPARE(s.P.Prompt.BoxTexts(),
-                 QStringList{"既に[" + QString::fromStdString(out) +
-                             "]が存在します。　上書きしますか？"});
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList{"既に[" + QString::fromStdString(out) +
+                                                    "]が存在します。　上書きしますか？"});
         QVERIFY(s.F->PickTimer->isActive());
 
         // Converted: the notice, then the new file is the data in use. A stamp of the data
