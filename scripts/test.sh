@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest:
-#  1. the whole build (core, CLI, GUI on the offscreen platform, end to end on Xvfb, fuzz
-#     corpus replays);
+#  1. the whole build (core, CLI, GUI on the offscreen platform, end to end on Xvfb, the
+#     install into a temporary prefix, fuzz corpus replays), then the Debian package built
+#     (scripts/package.sh) and inspected;
 #  2. the core tests and fuzz replays again under AddressSanitizer and UBSan;
 #  3. a short libFuzzer run of every fuzz target (clang, ASan/UBSan).
 set -euo pipefail
@@ -23,6 +24,11 @@ cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/d
 cmake --build "$ROOT/build"
 QT_QPA_PLATFORM=offscreen run_ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 
+echo "== Debian package: built by CPack and inspected"
+package_status=0
+{ bash "$ROOT/scripts/package.sh" &&
+    bash "$ROOT/tests/install/check_deb.sh" "$ROOT"/build/quorixw_*.deb; } || package_status=1
+
 echo "== core under ASan/UBSan"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF -DQUORIX_SANITIZE=ON >/dev/null
@@ -34,7 +40,8 @@ echo "== fuzz smoke run (libFuzzer, ${QUORIX_FUZZ_SECONDS:-20} s a target)"
 bash "$ROOT/scripts/fuzz.sh" "${QUORIX_FUZZ_SECONDS:-20}" | tee "$LOGS/fuzz.log"
 fuzz_status="${PIPESTATUS[0]}"
 
-# One closing line over all runs: the ctest runs' counts plus one per fuzz target.
+# One closing line over all runs: the ctest runs' counts, the package check, and one per
+# fuzz target.
 passed=0
 failed=0
 for log in "$LOGS"/ctest-*.log; do
@@ -46,7 +53,8 @@ for log in "$LOGS"/ctest-*.log; do
 done
 fuzz_ok="$(grep -c '^Done ' "$LOGS/fuzz.log" || true)"
 fuzz_bad="$(grep -c '^FAILED: ' "$LOGS/fuzz.log" || true)"
-passed=$((passed + fuzz_ok))
-failed=$((failed + fuzz_bad))
+passed=$((passed + fuzz_ok + (package_status == 0)))
+failed=$((failed + fuzz_bad + package_status))
 echo "$passed passed, $failed failed"
+((package_status == 0)) || exit 1
 exit "$fuzz_status"

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     FirstPaintTrace trace;
     if (std::getenv("QUORIX_TRACE_STARTUP"))
         forms->QuorixForm->installEventFilter(&trace);
-    forms->QuorixForm->ShowAtStart();
+    quorix::FinishStartUp(*forms);
     const int rc = QApplication::exec();
     forms.reset();
     return rc;

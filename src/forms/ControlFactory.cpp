@@ -101,6 +101,7 @@ QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, 
     l->setFont(font);
     l->SetAutoSize(false);
     l->SetFontColor(color);
+    l->SetShadow(true);
     l->SetCaption(caption);
     l->setGeometry(geometry);
     return l;
@@ -114,6 +115,7 @@ QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, 
     p->SetColor(background);
     p->SetFontColor(color);
     p->SetBevelOuter(bvRaised);
+    p->SetShadow(true);
     p->SetCaption(caption);
     p->setGeometry(geometry);
     return p;

@@ -50,7 +50,7 @@ QWidget* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
 QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
                      const QColor& color, const QRect& geometry);
 
-// A raised panel with a shadowed caption.
+// A raised panel whose caption has a one-pixel white shadow.
 QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
                      const QColor& color, const QColor& background, const QRect& geometry);
 

@@ -4,7 +4,9 @@
 #include "resources/Resources.h"
 
 #include "core/settings/AppDir.h"
+#include "core/settings/SettingsCatalogue.h"
 #include "forms/ControlFactory.h"
+#include "forms/IdListView.h"
 #include "forms/MemoGrid.h"
 #include "forms/ProBar.h"
 #include "forms/StoreModels.h"
@@ -87,7 +89,7 @@ QAction* MakeAction(QMenu* menu, const char* name, const QString& caption,
 
 bool FileExists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QString PathText(const std::string& path) {
@@ -219,7 +221,7 @@ void TQuorixForm::BuildRecordArea() {
     Bevel5 = MakeFrame(this, "Bevel5", QRect(108, 98, 268, 200));
     Bevel5->lower();
 
-    IDlist = new QListView(this);
+    IDlist = new TIdListView(this);
     IDlist->setObjectName(QStringLiteral("IDlist"));
     IDlist->setFont(FormFont(QStringLiteral("ＭＳ ゴシック"), 15, true));
     IDlist->setUniformItemSizes(true);
@@ -396,10 +398,7 @@ void TQuorixForm::FormCreate() {
             IniFile.SetFileName("QuorixW.ini");
     } else {
         IniFile.SetDefaultFileName();
-        const std::string def = AppDir + "IDHANDLE.DAT";
-        DataFileName = IniFile.ReadString("FileName", "Data", def);
-        if (DataFileName.empty())
-            DataFileName = def;
+        DataFileName = ReadStartDataFile(IniFile, AppDir);
     }
     NewFileLoad();
     PickTimer->start();
@@ -423,12 +422,20 @@ bool TQuorixForm::FormClose() {
     if (DataFileName.empty()) {
         const BoxAnswer a = FPrompt.MessageBox(
             BoxKind::Confirmation, QStringLiteral("新規ﾃﾞｰﾀを保存しますか？"), BoxButtons::YesNo);
-        if (a == BoxAnswer::Yes && !RenameSaveSeq())
+        if (a == BoxAnswer::Yes && !RenameSaveSeq()) {
+            PickTimer->start();
             return false;
+        }
     } else {
         if (FParamFile)
             IniFile.SetFileName(DataIniName(DataFileName));
-        SaveFile();
+        const SaveOutcome saved = SaveFile();
+        if (saved == SaveOutcome::Failed || saved == SaveOutcome::Cancelled) {
+            // The edits are still only here: the window stays, so that the user can free
+            // space, save elsewhere or close again (which asks again).
+            PickTimer->start();
+            return false;
+        }
     }
     PickTimer->stop();
     NoPickMark = QPixmap();

@@ -6,6 +6,7 @@
 // saving, switching), QuorixBrowse.cpp (record display), QuorixPick.cpp (clipboard pass,
 // log pick), QuorixConvert.cpp (DOS list conversion).
 #include "core/settings/IniGT.h"
+#include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
 #include "platform/UserPrompt.h"
 
@@ -47,6 +48,14 @@ struct FormEnv {
     std::optional<std::string> ParamFile; // the first command-line parameter, as given
 };
 
+// How the save step ended.
+enum class SaveOutcome {
+    Done,      // the settings were written and the data too, where it had changed
+    Declined,  // the user chose not to write the changed data (it stays changed)
+    Cancelled, // the user cancelled: nothing may be dropped (the file stays as it was)
+    Failed,    // the data file could not be written (reported; the flags stay set)
+};
+
 class TQuorixForm : public QWidget {
     Q_OBJECT
 public:
@@ -67,7 +76,10 @@ public:
     void LoadFileSeq();
     void NewFileLoad();
     void DataReload(const std::string& name);
-    void SaveFile();
+    // Writes the settings and, when changed, the data. Unnamed data is offered save-as
+    // first. Closing and switching go on only after Done or Declined.
+    SaveOutcome SaveFile();
+    // Save-as: true when the data was written under the chosen name.
     bool RenameSaveSeq();
     void RenameSaveClick();
     void SelectFileClick();
@@ -214,6 +226,11 @@ private:
     int FStartShow = 1;
     bool FProgramSelect = false;
     bool FClickRefreshed = false;
+    // The data file as it was loaded or last saved, to tell a change made by another program.
+    FileStamp FDataStamp;
+    // A write of the data failed: the next save asks first, also for stamps alone, so that
+    // the user can still close without them.
+    bool FAskBeforeWrite = false;
 
     StoreListModel* FIdModel = nullptr;
     StoreListModel* FHandleModel = nullptr;
@@ -223,7 +240,7 @@ private:
     std::unique_ptr<TProcessBarForm> FOwnProgress;
 };
 
-// A file of that name exists (a directory is no file).
+// A regular file of that name exists (a directory, FIFO or device is no file).
 bool FileExists(const std::string& path);
 // The file name part of a path (after its last "/"), for captions.
 QString FileNamePart(const std::string& path);

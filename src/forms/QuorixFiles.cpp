@@ -1,4 +1,5 @@
 // The main window's data files: loading, the save step, save-as, switching and new data.
+#include "core/settings/SettingsCatalogue.h"
 #include "core/store/DataFile.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/MemoGrid.h"
@@ -18,14 +19,6 @@ namespace quorix {
 namespace {
 
 constexpr int kProgressRange = 65535;
-
-// Titles of the seven memos until the settings name others.
-const char* const kTitleDefaults[7] = {"Memo1", "Memo2", "Memo3",   "Memo4",
-                                       "性別",  "住所",  "生年月日"};
-
-Bytes MemoKey(int i) {
-    return "memo" + std::to_string(i);
-}
 
 } // namespace
 
@@ -55,6 +48,7 @@ void TQuorixForm::LoadFileSeq() {
         };
     }
     const LoadResult r = LoadDataFile(DataFileName, Store, progress);
+    FDataStamp = r.Stamp;
     switch (r.Status) {
     case LoadStatus::Ok:
         SetCaptionForFile();
@@ -77,9 +71,8 @@ void TQuorixForm::ItemToMenu() {
 
 void TQuorixForm::NewFileLoad() {
     // Field titles: seven from the settings, two fixed.
-    for (int i = 1; i <= 7; ++i)
-        FMemoModel->SetCell(
-            0, i - 1, IniFile.ReadString("Title", MemoKey(i), EncodeCp932(kTitleDefaults[i - 1])));
+    for (int i = 0; i < 7; ++i)
+        FMemoModel->SetCell(0, i, ReadSetting(IniFile, settings::kTitles[i]));
     FMemoModel->SetCell(0, 7, EncodeCp932("初回登録"));
     FMemoModel->SetCell(0, 8, EncodeCp932("最終Pick"));
     ClearMemo();
@@ -93,11 +86,10 @@ void TQuorixForm::NewFileLoad() {
 
     LoadFileSeq();
 
-    HotKeyModFlag = IniFile.ReadInteger("HotKey", "ModFlag", 0);
-    const Bytes key = IniFile.ReadString("HotKey", "DefKey", "A");
-    HotKeyDefKey = key.empty() ? 'A' : key[0];
+    HotKeyModFlag = ReadSetting(IniFile, settings::kHotKeyModFlag);
+    HotKeyDefKey = ReadHotKeyDefKey(IniFile);
 
-    const int last = IniFile.ReadInteger("LastData", "IDList", -1);
+    const int last = ReadSetting(IniFile, settings::kLastIdList);
     if (last >= 0 && last < Store.Count()) {
         SetIDlistIndex(last);
         IDlistClick();
@@ -105,12 +97,12 @@ void TQuorixForm::NewFileLoad() {
         SetIDlistIndex(-1);
     }
 
-    WinSmall->setChecked(IniFile.ReadBool("Window", "Small", false));
-    TaskTrayExec->setChecked(IniFile.ReadBool("Window", "TaskTray", false));
+    WinSmall->setChecked(ReadSetting(IniFile, settings::kStartSmall));
+    TaskTrayExec->setChecked(ReadSetting(IniFile, settings::kTaskTray));
     FTrayTip = QStringLiteral("QuorixW - ") + FileNamePart(DataFileName);
 
-    const WindowPlacement placement =
-        IniFile.ReadWindowPos("Window", "Pos", GetWindowPlacement(*this));
+    const WindowPlacement placement = IniFile.ReadWindowPos(
+        settings::kPlacementSection, settings::kPlacementKey, GetWindowPlacement(*this));
     SetWindowNormalRect(*this, placement);
     FStartShow = placement.Show;
     if (placement.Show == kShowHide && isVisible())
@@ -133,6 +125,7 @@ void TQuorixForm::DataReload(const std::string& name) {
     // The flags told about the data just left; the new file starts unchanged.
     DataEdited = false;
     StampChanged = false;
+    FAskBeforeWrite = false;
     FMinimiseAtStart = false;
     DataFileName = name;
     NewFileLoad();
@@ -150,44 +143,71 @@ void TQuorixForm::DataReload(const std::string& name) {
 }
 
 void TQuorixForm::WriteSettings() {
+    SaveStepSettings set;
+    set.Placement = GetWindowPlacement(*this);
+    set.ShowNormally = !WinSmall->isChecked() && !TaskTrayExec->isChecked();
+    set.DataFile = DataFileName;
+    set.LastIdList = IDlistIndex();
+    for (int i = 0; i < 7; ++i)
+        set.Titles[static_cast<std::size_t>(i)] = MemoCell(0, i);
+    set.StartSmall = WinSmall->isChecked();
+    set.TaskTray = TaskTrayExec->isChecked();
+    set.HotKeyModFlag = HotKeyModFlag;
+    set.HotKeyDefKey = HotKeyDefKey;
     try {
-        IniFile.WriteWindowPos("Window", "Pos", GetWindowPlacement(*this));
-        IniFile.WriteBool("Window", "Pos.Show",
-                          !WinSmall->isChecked() && !TaskTrayExec->isChecked());
-        IniFile.WriteString("FileName", "Data", DataFileName);
-        IniFile.WriteInteger("LastData", "IDList", IDlistIndex());
-        for (int i = 1; i <= 7; ++i)
-            IniFile.WriteString("Title", MemoKey(i), MemoCell(0, i - 1));
-        IniFile.WriteBool("Window", "Small", WinSmall->isChecked());
-        IniFile.WriteBool("Window", "TaskTray", TaskTrayExec->isChecked());
-        IniFile.WriteInteger("HotKey", "ModFlag", HotKeyModFlag);
-        IniFile.WriteString("HotKey", "DefKey", Bytes(1, HotKeyDefKey));
+        WriteSaveStepSettings(IniFile, set);
     } catch (const IniWriteError& e) {
         // The settings are lost for this time, the data must not be: say so and go on.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(e.what()), BoxButtons::Ok);
     }
 }
 
-void TQuorixForm::SaveFile() {
+SaveOutcome TQuorixForm::SaveFile() {
     PickTimer->stop();
+    if (DataFileName.empty()) {
+        // New data has no file to go to: with changes, it is offered save-as first, as on
+        // closing; without, there is nothing to keep.
+        if (!DataEdited && !StampChanged)
+            return SaveOutcome::Done;
+        const BoxAnswer a = FPrompt.MessageBox(
+            BoxKind::Confirmation, QStringLiteral("新規ﾃﾞｰﾀを保存しますか？"), BoxButtons::YesNo);
+        if (a != BoxAnswer::Yes)
+            return SaveOutcome::Declined;
+        if (RenameSaveSeq())
+            return SaveOutcome::Done;
+        return DataFileName.empty() ? SaveOutcome::Cancelled : SaveOutcome::Failed;
+    }
     WriteSettings();
     if (!DataEdited && !StampChanged)
-        return;
-    if (DataEdited) {
+        return SaveOutcome::Done;
+    if (DataEdited || FAskBeforeWrite) {
         FPrompt.Beep();
         if (FPrompt.MessageBox(BoxKind::Confirmation,
                                QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？"),
                                BoxButtons::YesNo) != BoxAnswer::Yes)
-            return;
+            return SaveOutcome::Declined;
+    }
+    if (ChangedSince(DataFileName, FDataStamp)) {
+        // Another program wrote the file since it was loaded or saved here.
+        FPrompt.Beep();
+        if (FPrompt.MessageBox(BoxKind::Warning,
+                               QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
+                                   QStringLiteral("]は他で変更されています。　上書きしますか？"),
+                               BoxButtons::OkCancel) != BoxAnswer::Ok)
+            return SaveOutcome::Cancelled;
     }
     const SaveResult r = SaveDataFile(DataFileName, Store);
     if (!r.Ok) {
-        // Both flags stay set, so the next save tries again.
+        // Both flags stay set, so the next save tries again, asking first.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
-        return;
+        FAskBeforeWrite = true;
+        return SaveOutcome::Failed;
     }
     DataEdited = false;
     StampChanged = false;
+    FAskBeforeWrite = false;
+    FDataStamp = FileStamp::Of(DataFileName);
+    return SaveOutcome::Done;
 }
 
 bool TQuorixForm::RenameSaveSeq() {
@@ -208,11 +228,14 @@ bool TQuorixForm::RenameSaveSeq() {
         }
     }
     IniFile.SetFileName(DataIniName(DataFileName));
+    // The user has chosen this file and agreed to replace what is there.
+    FDataStamp = FileStamp::Of(DataFileName);
+    FAskBeforeWrite = false;
     DataEdited = false;
     StampChanged = true;
-    SaveFile();
+    const SaveOutcome saved = SaveFile();
     SetCaptionForFile();
-    return true;
+    return saved == SaveOutcome::Done;
 }
 
 void TQuorixForm::RenameSaveClick() {
@@ -222,7 +245,12 @@ void TQuorixForm::RenameSaveClick() {
 }
 
 void TQuorixForm::SelectFileClick() {
-    SaveFile();
+    const SaveOutcome saved = SaveFile();
+    if (saved == SaveOutcome::Failed || saved == SaveOutcome::Cancelled) {
+        // The data is not on disk: the switch would drop it.
+        PickTimer->start();
+        return;
+    }
     DataFileSelect.Title = QStringLiteral("QuorixWﾃﾞｰﾀの選択");
     DataFileSelect.FileName = QStringLiteral("IDhandle.dat");
     DataFileSelect.DefaultExt = QStringLiteral(".dat");

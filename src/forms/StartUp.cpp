@@ -1,10 +1,20 @@
 #include "forms/StartUp.h"
 
 #include "forms/ProBar.h"
+#include "forms/QuorixSplash.h"
 
 namespace quorix {
 
 TQuorixForms::~TQuorixForms() = default;
+
+void FinishStartUp(TQuorixForms& forms) {
+    forms.QuorixForm->ShowAtStart();
+    // Start-up is over: the splash goes now, also when the main window took no activation
+    // (started minimised, or a window manager that withholds the focus), as it would
+    // otherwise stay on top.
+    if (QuorixWinSplash)
+        QuorixWinSplash->Release();
+}
 
 QString MissingParamText(const std::string& param) {
     return QStringLiteral("指定された読込ﾌｧｲﾙ[") + PathText(param) +

@@ -20,6 +20,10 @@ struct TQuorixForms {
 // shown and nothing was loaded or written.
 std::unique_ptr<TQuorixForms> StartQuorix(const FormEnv& env);
 
+// The end of start-up: shows the main window as start-up leaves it (normal, maximised or
+// minimised) and releases the splash.
+void FinishStartUp(TQuorixForms& forms);
+
 // "指定された読込ﾌｧｲﾙ[" + parameter + "]が存在しません！"
 QString MissingParamText(const std::string& param);
 

@@ -3,6 +3,7 @@
 #include "core/store/AtomicFile.h"
 #include "core/store/DataFile.h"
 #include "core/store/IoError.h"
+#include "core/store/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -63,21 +64,14 @@ StreamConvertStatus ConvertDosListStream(ByteSource& in, std::int64_t size, Byte
 ConvertResult ConvertDosList(const std::string& inPath, const std::string& outPath,
                              const ConvertProgress& progress) {
     ConvertResult r;
-    // Opened without waiting, so that a pipe or a device is turned away, not waited for.
-    const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {false, ConvertError(errno), false, 0};
+    // Only a regular file is a list: a FIFO would block, a device would never end.
+    int fd = -1;
+    if (const int err = OpenRegularFile(inPath, fd))
+        return {false, ConvertError(err), false, 0};
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return {false, ConvertError(errno), false, 0};
-    if (S_ISDIR(st.st_mode))
-        return {false, ConvertError(EISDIR), false, 0};
-    if (!S_ISREG(st.st_mode))
-        return {false, ConvertError(EINVAL), false, 0};
     FdSource in(fd);
 
     AtomicFileWriter out;

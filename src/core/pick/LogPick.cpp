@@ -1,12 +1,12 @@
 #include "core/pick/LogPick.h"
 
 #include "core/pick/IdFormat.h"
+#include "core/store/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorix {
@@ -39,33 +39,72 @@ constexpr Layout kLayouts[3] = {{43, 23, 5, 22}, {6, 13, 23, 39}, {9, 24, 0, 0}}
 } // namespace
 
 void LogText::Assign(Bytes bytes) {
-    FLines.clear();
+    FLineCount = 0;
+    FMarks.clear();
+    FCursorLine = FCursorAt = 0;
     if (const void* z = std::memchr(bytes.data(), 0, bytes.size()))
         bytes.resize(static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data()));
     FBytes = std::move(bytes);
-    const char* p = FBytes.data();
     const std::size_t n = FBytes.size();
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < n) {
-        const char c = p[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        FLines.emplace_back(start, i - start);
-        i += (c == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
-        start = i;
+    while (start < n) {
+        if (FLineCount % kMarkEvery == 0)
+            FMarks.push_back(start);
+        ++FLineCount;
+        start = NextStart(start);
     }
-    if (start < n)
-        FLines.emplace_back(start, n - start);
 }
+
+std::size_t LogText::NextStart(std::size_t at) const {
+    const char* p = FBytes.data();
+    const std::size_t n = FBytes.size();
+    std::size_t i = at;
+    while (i < n && p[i] != '\r' && p[i] != '\n')
+        ++i;
+    if (i == n)
+        return n;
+    return i + ((p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1);
+}
+
+BytesView LogText::Line(std::size_t i) const {
+    std::size_t line = i - i % kMarkEvery;
+    std::size_t at = FMarks[i / kMarkEvery];
+    if (FCursorLine <= i && FCursorLine > line) {
+        line = FCursorLine;
+        at = FCursorAt;
+    }
+    for (; line < i; ++line)
+        at = NextStart(at);
+    FCursorLine = i;
+    FCursorAt = at;
+    const char* p = FBytes.data();
+    std::size_t end = at;
+    while (end < FBytes.size() && p[end] != '\r' && p[end] != '\n')
+        ++end;
+    return BytesView(FBytes).substr(at, end - at);
+}
+
+namespace {
+
+// The machine's memory; a text larger than this cannot be held.
+std::int64_t PhysicalMemory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return -1;
+    return static_cast<std::int64_t>(pages) * pageSize;
+}
+
+} // namespace
 
 LogReadResult ReadLogText(ByteSource& src, LogText& text) {
     LogReadResult result;
     Bytes bytes;
     try {
         const std::int64_t size = src.Size();
+        const std::int64_t memory = PhysicalMemory();
+        if (size > 0 && memory > 0 && size > memory)
+            throw std::bad_alloc();
         if (size > 0)
             bytes.reserve(static_cast<std::size_t>(size));
         char buf[1 << 16];
@@ -93,15 +132,8 @@ LogReadResult ReadLogText(ByteSource& src, LogText& text) {
 }
 
 LogReadResult ReadLogFile(const std::string& path, LogText& text) {
-    // Opened without waiting, so that a pipe or a device is turned away, not waited for.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        text.Assign({});
-        return {LogReadStatus::NotReadable, kLogNotReadable};
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    int fd = -1;
+    if (OpenRegularFile(path, fd) != 0) {
         text.Assign({});
         return {LogReadStatus::NotReadable, kLogNotReadable};
     }

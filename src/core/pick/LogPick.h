@@ -10,18 +10,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace quorix {
 
-// A text held whole, with its lines as spans of it.
+// A text held whole, cut into lines. The lines are not indexed one by one (a file of bare
+// line breaks would need many times its own size for that): the start of every 64th line is
+// kept, and reading the lines in order walks the text once.
 class LogText {
 public:
-    std::size_t LineCount() const { return FLines.size(); }
-    BytesView Line(std::size_t i) const {
-        return BytesView(FBytes).substr(FLines[i].first, FLines[i].second);
-    }
+    std::size_t LineCount() const { return FLineCount; }
+    // Line `i` without its line break. Cheap for the line after the one read last; any
+    // other line is found from the nearest kept start.
+    BytesView Line(std::size_t i) const;
     std::size_t ByteCount() const { return FBytes.size(); }
 
     // Takes `bytes` (cut at its first zero byte) and cuts it into lines. A final line break
@@ -29,8 +30,15 @@ public:
     void Assign(Bytes bytes);
 
 private:
+    static constexpr std::size_t kMarkEvery = 64;
+    // The start of the line after the one starting at `at`.
+    std::size_t NextStart(std::size_t at) const;
+
     Bytes FBytes;
-    std::vector<std::pair<std::size_t, std::size_t>> FLines; // offset, length
+    std::size_t FLineCount = 0;
+    std::vector<std::size_t> FMarks;     // start of lines 0, 64, 128, ...
+    mutable std::size_t FCursorLine = 0; // the line read last and its start
+    mutable std::size_t FCursorAt = 0;
 };
 
 enum class LogReadStatus {
@@ -48,7 +56,9 @@ inline constexpr const char* kLogNotReadable = "ﾌｧｲﾙが読めません�
 inline constexpr const char* kLogNoMemory = "ﾒﾓﾘｰが足りません";
 
 // Reads `src` to its end into `text`. On a failure the bytes read before it are still cut
-// into lines (none when the file could not be opened).
+// into lines (none when the file could not be opened). A source larger than the machine's
+// memory is not read at all (NoMemory). ReadLogFile reads regular files only: a directory,
+// FIFO or device is NotReadable.
 LogReadResult ReadLogText(ByteSource& src, LogText& text);
 LogReadResult ReadLogFile(const std::string& path, LogText& text);
 

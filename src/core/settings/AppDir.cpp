@@ -37,12 +37,26 @@ std::string UserDataDir() {
     return dir;
 }
 
+std::string DirectoryOf(const std::string& programFile) {
+    const auto slash = programFile.rfind('/');
+    return slash == std::string::npos ? "./" : programFile.substr(0, slash + 1);
+}
+
 } // namespace
 
+std::string DesktopEntryName() {
+    return QUORIX_APP_ID ".desktop";
+}
+
+bool IsInstalledProgram(const std::string& programFile) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(
+        DirectoryOf(programFile) + "../share/applications/" + DesktopEntryName(), ec);
+}
+
 std::string ResolveAppDir(const std::string& programFile) {
-    const auto slash = programFile.rfind('/');
-    const std::string dir = slash == std::string::npos ? "./" : programFile.substr(0, slash + 1);
-    if (::access(dir.c_str(), W_OK) == 0)
+    const std::string dir = DirectoryOf(programFile);
+    if (!IsInstalledProgram(programFile) && ::access(dir.c_str(), W_OK) == 0)
         return dir;
     const std::string user = UserDataDir();
     return user.empty() ? dir : user;

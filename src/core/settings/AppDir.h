@@ -4,9 +4,18 @@
 
 namespace quorix {
 
-// The program's directory (with a trailing "/") when it can be written; otherwise the
-// per-user data directory ($XDG_DATA_HOME/QuorixW/ or ~/.local/share/QuorixW/), created.
+// The program's directory (with a trailing "/") when it can be written and the program is
+// not installed; otherwise the per-user data directory ($XDG_DATA_HOME/QuorixW/ or
+// ~/.local/share/QuorixW/), created.
 std::string ResolveAppDir(const std::string& programFile);
+
+// The file name of the program's desktop entry, "<application id>.desktop".
+std::string DesktopEntryName();
+
+// True for a program installed into a prefix: its directory is <prefix>/bin/ and the desktop
+// entry lies in <prefix>/share/applications/. Such a program never writes beside itself,
+// even for a user who could (root under /usr, a prefix in the home folder).
+bool IsInstalledProgram(const std::string& programFile);
 
 // The data file the program opens when started without one: the value of [FileName] Data
 // in the default settings file, or AppDir + "IDHANDLE.DAT" when missing or empty.

@@ -1,6 +1,7 @@
 #include "core/settings/IniFile.h"
 
 #include "core/store/AtomicFile.h"
+#include "core/store/RegularFile.h"
 #include "core/text/CaseFold.h"
 
 #include <cerrno>
@@ -90,9 +91,11 @@ ParsedLine ParseLine(BytesView line) {
 
 // What a reader sees of a stored value: one pair of enclosing quotes removed, then at most
 // kValueLimit bytes.
-Bytes ReaderValue(BytesView v) {
+Bytes ReaderValue(BytesView v, bool* cut) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
+    if (cut)
+        *cut = v.size() > IniFile::kValueLimit;
     return Bytes(CutToCapacity(v, IniFile::kValueLimit));
 }
 
@@ -166,19 +169,19 @@ std::optional<std::int32_t> ParseIniInteger(BytesView s) {
 
 int IniFile::Load(const std::string& path) {
     FContent.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
+    int fd = -1;
+    if (const int err = OpenRegularFile(path, fd))
+        return err; // a device or pipe is no settings file
     struct stat st {};
     int err = 0;
     if (::fstat(fd, &st) != 0)
         err = errno;
-    else if (S_ISDIR(st.st_mode))
-        err = EISDIR;
-    else if (!S_ISREG(st.st_mode))
-        err = EINVAL; // a device or pipe is no settings file
-    if (!err && st.st_size > 0)
+    else if (st.st_size > static_cast<off_t>(kFileLimit))
+        err = EFBIG;
+    if (!err)
         FContent.reserve(static_cast<std::size_t>(st.st_size));
+    // The size may be wrong (a file growing, a file system that does not know it): the
+    // reading stops past the limit all the same.
     char buf[65536];
     while (!err) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -188,6 +191,8 @@ int IniFile::Load(const std::string& path) {
             err = errno;
         } else if (n == 0) {
             break;
+        } else if (FContent.size() + static_cast<std::size_t>(n) > kFileLimit) {
+            err = EFBIG;
         } else {
             FContent.append(buf, static_cast<std::size_t>(n));
         }
@@ -207,7 +212,9 @@ int IniFile::Save(const std::string& path) const {
     return w.Commit();
 }
 
-std::optional<Bytes> IniFile::Read(BytesView section, BytesView key) const {
+std::optional<Bytes> IniFile::Read(BytesView section, BytesView key, bool* cut) const {
+    if (cut)
+        *cut = false;
     const BytesView text(FContent);
     LineReader lines(text);
     Line line;
@@ -217,7 +224,7 @@ std::optional<Bytes> IniFile::Read(BytesView section, BytesView key) const {
         if (p.Kind == LineKind::Section)
             inSection = EqualFolded(p.Name, section);
         else if (p.Kind == LineKind::Entry && inSection && EqualFolded(p.Name, key))
-            return ReaderValue(p.Value);
+            return ReaderValue(p.Value, cut);
     }
     return std::nullopt;
 }

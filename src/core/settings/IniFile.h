@@ -24,16 +24,20 @@ public:
     IniFile() = default;
     explicit IniFile(Bytes content) : FContent(std::move(content)) {}
 
+    // The largest settings file read (a settings file holds a few hundred bytes).
+    static constexpr std::size_t kFileLimit = 1 << 20;
+
     // Reads the regular file at `path`. Returns 0, or an errno value (ENOENT when there is
-    // no such file, EISDIR or EINVAL when the path names no regular file); on failure the
-    // content is empty.
+    // no such file, EISDIR or EINVAL when the path names no regular file, EFBIG when it is
+    // larger than kFileLimit); on failure the content is empty.
     int Load(const std::string& path);
     // Replaces the file at `path` with the content, safely (temporary file, sync, rename):
     // on failure the old file stays whole. Returns 0 or an errno value.
     int Save(const std::string& path) const;
 
     // The value of `key` in `section` as a reader sees it; nothing when there is no such key.
-    std::optional<Bytes> Read(BytesView section, BytesView key) const;
+    // `cut` tells whether the stored value was longer than a reader sees.
+    std::optional<Bytes> Read(BytesView section, BytesView key, bool* cut = nullptr) const;
     // Sets `key` in `section` to `value`. A line break cannot be held by one line: CR and LF
     // in the names or the value are written as blanks.
     void Write(BytesView section, BytesView key, BytesView value);

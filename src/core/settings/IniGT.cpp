@@ -37,6 +37,33 @@ std::string ConfigDir() {
 
 } // namespace
 
+// The set of writes being made: the file's text as read, changed in memory.
+struct TIniGT::Pending {
+    IniFile Ini;
+    int LoadError = 0;
+    Bytes Before;
+};
+
+TIniGT::TIniGT(const TIniGT& other)
+    : FProgramFile(other.FProgramFile), FAppDir(other.FAppDir), FDefaultDir(other.FDefaultDir),
+      FFileName(other.FFileName), FResolved(other.FResolved) {}
+
+TIniGT& TIniGT::operator=(const TIniGT& other) {
+    if (this != &other) {
+        FProgramFile = other.FProgramFile;
+        FAppDir = other.FAppDir;
+        FDefaultDir = other.FDefaultDir;
+        FFileName = other.FFileName;
+        FResolved = other.FResolved;
+        FPending.reset();
+    }
+    return *this;
+}
+
+TIniGT::TIniGT(TIniGT&&) noexcept = default;
+TIniGT& TIniGT::operator=(TIniGT&&) noexcept = default;
+TIniGT::~TIniGT() = default;
+
 TIniGT::TIniGT(std::string programFile, std::string appDir)
     : FProgramFile(std::move(programFile)), FAppDir(std::move(appDir)) {
     if (FAppDir.empty())
@@ -82,18 +109,24 @@ void TIniGT::SetDefaultFileName() {
 
 namespace {
 
-std::optional<Bytes> ReadRaw(const std::string& file, BytesView section, BytesView key) {
+std::optional<Bytes> ReadRaw(const std::string& file, BytesView section, BytesView key,
+                             bool* cut = nullptr) {
     IniFile ini;
     if (ini.Load(file) != 0)
         return std::nullopt; // a missing or unreadable file gives the defaults
-    return ini.Read(section, key);
+    return ini.Read(section, key, cut);
+}
+
+// A file that exists but cannot be read (or is too large) is never replaced by one holding
+// only the keys written now.
+bool Replaceable(int loadError) {
+    return loadError == 0 || loadError == ENOENT;
 }
 
 void WriteRaw(const std::string& file, BytesView section, BytesView key, BytesView value) {
     IniFile ini;
     const int loaded = ini.Load(file);
-    // A file that exists but cannot be read is never replaced by one holding this key only.
-    if (loaded != 0 && loaded != ENOENT)
+    if (!Replaceable(loaded))
         throw IniWriteError(file + " に書き込めません");
     const Bytes before = ini.Content();
     ini.Write(section, key, value);
@@ -105,8 +138,51 @@ void WriteRaw(const std::string& file, BytesView section, BytesView key, BytesVi
 
 } // namespace
 
-Bytes TIniGT::ReadString(BytesView section, BytesView key, BytesView def) const {
-    std::optional<Bytes> stored = ReadRaw(FResolved, section, key);
+void TIniGT::BeginUpdate() {
+    FPending = std::make_unique<Pending>();
+    FPending->LoadError = FPending->Ini.Load(FResolved);
+    FPending->Before = FPending->Ini.Content();
+}
+
+void TIniGT::CommitUpdate() {
+    if (!FPending)
+        return;
+    const std::unique_ptr<Pending> p = std::move(FPending);
+    if (!Replaceable(p->LoadError))
+        throw IniWriteError(FResolved + " に書き込めません");
+    if (p->LoadError == 0 && p->Ini.Content() == p->Before)
+        return; // the file holds these values already
+    if (p->Ini.Save(FResolved) != 0)
+        throw IniWriteError(FResolved + " に書き込めません");
+}
+
+void TIniGT::CancelUpdate() {
+    FPending.reset();
+}
+
+std::optional<Bytes> TIniGT::Raw(BytesView section, BytesView key, bool* cut) const {
+    if (FPending) {
+        if (!Replaceable(FPending->LoadError)) {
+            if (cut)
+                *cut = false;
+            return std::nullopt;
+        }
+        return FPending->Ini.Read(section, key, cut);
+    }
+    return ReadRaw(FResolved, section, key, cut);
+}
+
+void TIniGT::Put(BytesView section, BytesView key, BytesView value) {
+    if (FPending)
+        FPending->Ini.Write(section, key, value);
+    else
+        WriteRaw(FResolved, section, key, value);
+}
+
+Bytes TIniGT::ReadString(BytesView section, BytesView key, BytesView def, bool* cut) const {
+    std::optional<Bytes> stored = Raw(section, key, cut);
+    if (!stored && cut)
+        *cut = false;
     const Bytes raw = stored ? std::move(*stored) : kOpenBracket + Bytes(def) + kCloseBracket;
     if (raw.size() == 2 && (raw == "\"\"" || (raw[0] == kOpenBracket && raw[1] == kCloseBracket)))
         return {};
@@ -117,7 +193,7 @@ Bytes TIniGT::ReadString(BytesView section, BytesView key, BytesView def) const 
 }
 
 int TIniGT::ReadInteger(BytesView section, BytesView key, int def) const {
-    const std::optional<Bytes> stored = ReadRaw(FResolved, section, key);
+    const std::optional<Bytes> stored = Raw(section, key);
     if (!stored)
         return def;
     return ParseIniInteger(*stored).value_or(def);
@@ -129,11 +205,17 @@ bool TIniGT::ReadBool(BytesView section, BytesView key, bool def) const {
 
 WindowPlacement TIniGT::ReadWindowPos(BytesView section, BytesView key,
                                       const WindowPlacement& current) const {
-    IniFile ini;
-    if (ini.Load(FResolved) != 0)
+    IniFile loaded;
+    const IniFile* ini = &loaded;
+    if (FPending) {
+        if (!Replaceable(FPending->LoadError))
+            return current;
+        ini = &FPending->Ini;
+    } else if (loaded.Load(FResolved) != 0) {
         return current;
+    }
     const auto read = [&](const char* suffix, int def) {
-        const std::optional<Bytes> v = ini.Read(section, Bytes(key) + suffix);
+        const std::optional<Bytes> v = ini->Read(section, Bytes(key) + suffix);
         return v ? ParseIniInteger(*v).value_or(def) : def;
     };
     WindowPlacement p;
@@ -149,15 +231,15 @@ WindowPlacement TIniGT::ReadWindowPos(BytesView section, BytesView key,
 }
 
 void TIniGT::WriteString(BytesView section, BytesView key, BytesView value) {
-    WriteRaw(FResolved, section, key, kOpenBracket + Bytes(value) + kCloseBracket);
+    Put(section, key, kOpenBracket + Bytes(value) + kCloseBracket);
 }
 
 void TIniGT::WriteInteger(BytesView section, BytesView key, int value) {
-    WriteRaw(FResolved, section, key, std::to_string(value));
+    Put(section, key, std::to_string(value));
 }
 
 void TIniGT::WriteBool(BytesView section, BytesView key, bool value) {
-    WriteRaw(FResolved, section, key, value ? "1" : "0");
+    Put(section, key, value ? "1" : "0");
 }
 
 void TIniGT::WriteWindowPos(BytesView section, BytesView key, const WindowPlacement& placement) {

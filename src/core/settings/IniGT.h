@@ -6,6 +6,8 @@
 #include "core/text/Bytes.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -51,7 +53,9 @@ public:
     // name was set ("QuorixW" gives "QuorixW.ini").
     void SetDefaultFileName();
 
-    Bytes ReadString(BytesView section, BytesView key, BytesView def) const;
+    // `cut`, when given, tells whether the stored value was longer than a reader sees (the
+    // result is then the cut value, not the one stored).
+    Bytes ReadString(BytesView section, BytesView key, BytesView def, bool* cut = nullptr) const;
     int ReadInteger(BytesView section, BytesView key, int def) const;
     bool ReadBool(BytesView section, BytesView key, bool def) const;
     // The eight values of `current`, each replaced by the stored value when there is one.
@@ -64,12 +68,31 @@ public:
     void WriteBool(BytesView section, BytesView key, bool value);
     void WriteWindowPos(BytesView section, BytesView key, const WindowPlacement& placement);
 
+    // Writes between BeginUpdate and CommitUpdate change the file once, as one set, at
+    // CommitUpdate: a crash or a refused write never leaves some keys old and some new.
+    // Reads in between see the new values. CommitUpdate throws IniWriteError when the file
+    // cannot be written (it then stays as it was); CancelUpdate drops the writes.
+    void BeginUpdate();
+    void CommitUpdate();
+    void CancelUpdate();
+
+    TIniGT(const TIniGT& other);
+    TIniGT& operator=(const TIniGT& other);
+    TIniGT(TIniGT&&) noexcept;
+    TIniGT& operator=(TIniGT&&) noexcept;
+    ~TIniGT();
+
 private:
+    struct Pending;
+    std::optional<Bytes> Raw(BytesView section, BytesView key, bool* cut = nullptr) const;
+    void Put(BytesView section, BytesView key, BytesView value);
+
     std::string FProgramFile;
     std::string FAppDir;
     TIniGTDefaultDir FDefaultDir = TIniGTDefaultDir::ddApplication;
     std::string FFileName;
     std::string FResolved;
+    std::unique_ptr<Pending> FPending;
 };
 
 // The settings file that belongs to a data file: the same directory, the file name up to

@@ -1,9 +1,13 @@
 #include "core/store/AtomicFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +20,11 @@ constexpr std::size_t kBufferSize = 1 << 20;
 std::int64_t gFaultAfter = -1;
 int gFaultErr = 0;
 std::int64_t gWritten = 0;
+std::string gFaultTarget;
+int gTempFailure = 0;
+
+// A killed save's temporary file older than this is no save in progress.
+constexpr time_t kStaleAfterSeconds = 60;
 
 std::string DirOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -39,10 +48,16 @@ mode_t DefaultMode() {
 
 } // namespace
 
-void AtomicFileWriter::InjectFaultForTesting(std::int64_t failAfterBytes, int err) {
+void AtomicFileWriter::InjectTempFailureForTesting(int err) {
+    gTempFailure = err;
+}
+
+void AtomicFileWriter::InjectFaultForTesting(std::int64_t failAfterBytes, int err,
+                                             const std::string& onlyFor) {
     gFaultAfter = failAfterBytes;
     gFaultErr = err;
     gWritten = 0;
+    gFaultTarget = onlyFor;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -59,6 +74,7 @@ void AtomicFileWriter::Abandon() {
         ::unlink(FTempPath.c_str());
         FTempPath.clear();
     }
+    FInPlace = false;
 }
 
 int AtomicFileWriter::Open(const std::string& path) {
@@ -84,13 +100,24 @@ int AtomicFileWriter::Open(const std::string& path) {
             return FError = EACCES;
     }
 
+    const bool exists = ::stat(FTarget.c_str(), &st) == 0;
     std::string tmpl = DirOf(FTarget) + "/." + BaseOf(FTarget) + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    FFd = ::mkstemp(name.data());
-    if (FFd < 0)
-        return FError = errno;
-    FTempPath = name.data();
+    FFd = gTempFailure ? -1 : ::mkstemp(name.data());
+    if (FFd < 0) {
+        const int err = gTempFailure ? gTempFailure : errno;
+        // The folder takes no new file, but the file itself may be written: rewrite it in
+        // place. It is opened without truncation; Commit cuts it to the new length.
+        if (!exists || (err != EACCES && err != EPERM && err != EROFS))
+            return FError = err;
+        FFd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (FFd < 0)
+            return FError = errno;
+        FInPlace = true;
+    } else {
+        FTempPath = name.data();
+    }
     FBuffer.reserve(kBufferSize);
     return 0;
 }
@@ -99,7 +126,7 @@ int AtomicFileWriter::FlushBuffer() {
     std::size_t done = 0;
     while (done < FBuffer.size()) {
         std::size_t chunk = FBuffer.size() - done;
-        if (gFaultAfter >= 0) {
+        if (gFaultAfter >= 0 && (gFaultTarget.empty() || FTarget == gFaultTarget)) {
             if (gWritten >= gFaultAfter)
                 return FError = gFaultErr;
             chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(gFaultAfter - gWritten));
@@ -142,8 +169,17 @@ int AtomicFileWriter::Commit() {
         return FError = EBADF;
     if (FlushBuffer())
         return FError;
+    if (FInPlace)
+        return CommitInPlace();
     struct stat st {};
-    const mode_t mode = ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultMode();
+    const bool exists = ::stat(FTarget.c_str(), &st) == 0;
+    if (exists) {
+        // Keep the owner and group where this user may; the group alone where only that is
+        // allowed (a member of it); else the file becomes this user's.
+        if (::fchown(FFd, st.st_uid, st.st_gid) != 0)
+            (void)::fchown(FFd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
     if (::fchmod(FFd, mode) != 0 && errno != EPERM)
         return FError = errno;
     if (::fsync(FFd) != 0)
@@ -163,7 +199,51 @@ int AtomicFileWriter::Commit() {
         ::fsync(dfd);
         ::close(dfd);
     }
+    RemoveStaleTemporaries();
     return 0;
+}
+
+int AtomicFileWriter::CommitInPlace() {
+    // The bytes written from the start replace the old ones; what lies beyond goes.
+    const off_t length = ::lseek(FFd, 0, SEEK_CUR);
+    if (length < 0 || ::ftruncate(FFd, length) != 0)
+        return FError = errno;
+    if (::fsync(FFd) != 0)
+        return FError = errno;
+    const int rc = ::close(FFd);
+    FFd = -1;
+    if (rc != 0)
+        return FError = errno;
+    FCommitted = true;
+    FInPlace = false;
+    RemoveStaleTemporaries();
+    return 0;
+}
+
+void AtomicFileWriter::RemoveStaleTemporaries() const {
+    const std::string dir = DirOf(FTarget);
+    const std::string prefix = "." + BaseOf(FTarget) + ".tmp";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        // mkstemp's six characters, letters and digits.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        const std::string path = dir + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (now - st.st_mtime < kStaleAfterSeconds)
+            continue;
+        ::unlink(path.c_str());
+    }
+    ::closedir(d);
 }
 
 } // namespace quorix

@@ -1,7 +1,13 @@
 #pragma once
 // Replaces a file safely: the new bytes go to a temporary file beside it, which is flushed,
 // synced and renamed over the old one. A failure or crash at any point leaves the old file
-// whole; the temporary file is removed unless the commit succeeded.
+// whole; the temporary file is removed unless the commit succeeded. The new file keeps the
+// old one's permissions and, where this user may set them, its owner and group.
+// Where no file can be created beside it (a folder that this user may not write to, holding
+// a file that they may), the file is rewritten in place and synced instead.
+// Temporary files left beside the file by a save that was killed (".NAME.tmpXXXXXX") are
+// removed by the next successful commit, once they are a minute old (a younger one may be
+// another program's save in progress).
 #include "core/store/ByteStream.h"
 
 #include <cstdint>
@@ -26,13 +32,22 @@ public:
     // old file. Returns 0 or an errno value; on failure the old file is untouched.
     int Commit();
 
-    // Test hook: the next writers fail with `err` once `failAfterBytes` bytes have been
-    // written (counted over all writers); -1 switches the fault off.
-    static void InjectFaultForTesting(std::int64_t failAfterBytes, int err);
+    // True when the file is being rewritten in place (no temporary file could be made).
+    bool InPlace() const { return FInPlace; }
+
+    // Test hook: the next writers (of the file `onlyFor` only, when given) fail with `err`
+    // once `failAfterBytes` bytes have been written (counted over all of them); -1 switches
+    // the fault off.
+    static void InjectFaultForTesting(std::int64_t failAfterBytes, int err,
+                                      const std::string& onlyFor = {});
+    // Test hook: creating the temporary file fails with `err` (0 switches it off).
+    static void InjectTempFailureForTesting(int err);
 
 private:
     int FlushBuffer();
     void Abandon();
+    int CommitInPlace();
+    void RemoveStaleTemporaries() const;
 
     std::string FTarget;
     std::string FTempPath;
@@ -40,6 +55,7 @@ private:
     std::vector<char> FBuffer;
     int FError = 0;
     bool FCommitted = false;
+    bool FInPlace = false;
 };
 
 } // namespace quorix

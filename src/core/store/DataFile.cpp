@@ -2,6 +2,7 @@
 
 #include "core/store/AtomicFile.h"
 #include "core/store/IoError.h"
+#include "core/store/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -152,23 +153,23 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
 }
 
 LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    int fd = -1;
+    if (const int err = OpenRegularFile(path, fd)) {
         LoadResult r;
-        r.Status = LoadStatus::Missing;
-        r.Message = "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。";
+        if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == EINVAL) {
+            r.Status = LoadStatus::Missing;
+            r.Message = "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。";
+        } else {
+            r.Status = LoadStatus::ReadError;
+            r.Message = ReadErrorMessage(err);
+        }
         return r;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        LoadResult r;
-        r.Status = LoadStatus::ReadError;
-        r.Message = ReadErrorMessage(errno);
-        return r;
-    }
+    const FileStamp stamp = FileStamp::OfDescriptor(fd);
     FdSource src(fd);
     LoadResult r = ReadDataFile(src, path, store, progress);
     ::close(fd);
+    r.Stamp = stamp;
     return r;
 }
 

@@ -4,6 +4,7 @@
 // Older files with 626-byte (no last-pick stamp) and 234-byte (24-byte memos) records are
 // read and widened; they are written in the current 651-byte layout by the next save.
 #include "core/store/ByteStream.h"
+#include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ inline constexpr const char* kDataFileVersion = "v1.22";
 
 enum class LoadStatus {
     Ok,          // every record read
-    Missing,     // no such file
+    Missing,     // no such file (a directory, FIFO or device is none either)
     NotDataFile, // version text does not begin with "v"
     ReadError,   // a read failed part-way; the records before it are in the store
 };
@@ -26,6 +27,7 @@ struct LoadResult {
     std::string Message;      // the program's message for the user (UTF-8), empty when Ok
     int RecordSize = 0;       // 651, 626 or 234 once the version was read
     std::int64_t Records = 0; // records added to the store
+    FileStamp Stamp;          // the file that was read, as it was opened
 };
 
 // Called after each record with (records read, header included; records in the file,

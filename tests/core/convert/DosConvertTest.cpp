@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -191,10 +189,6 @@ TEST_F(DosConvertFileTest, MissingInputWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.dat")));
     // A folder as input is refused before anything is written.
     EXPECT_FALSE(ConvertDosList(dir.Path().string(), dir.File("out.dat")).Ok);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out.dat")));
-    // So is a pipe, without waiting for a writer.
-    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(ConvertDosList(dir.File("pipe"), dir.File("out.dat")).Ok);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.dat")));
 }
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <malloc.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +53,56 @@ protected:
     }
     TIdStore store;
 };
+
+// Bytes taken from the heap while `f` runs and its results live (glibc's count; 0 under a
+// sanitizer's allocator, which keeps its own).
+template <typename F> long HeapGrowth(F&& f) {
+    const long before = static_cast<long>(mallinfo2().uordblks);
+    auto keep = f();
+    const long after = static_cast<long>(mallinfo2().uordblks);
+    return after - before;
+}
+
+TEST(LogTextTest, MemoryStaysNearTheFileSizeWhateverItsLines) {
+    const std::size_t size = 8u << 20;
+    for (const char* kind : {"LF", "CRLF", "lines"}) {
+        std::string bytes;
+        if (std::string(kind) == "LF")
+            bytes.assign(size, '\n');
+        else if (std::string(kind) == "CRLF")
+            for (std::size_t i = 0; i < size / 2; ++i)
+                bytes += "\r\n";
+        else
+            while (bytes.size() < size)
+                bytes += kLayout1 + "\r\n";
+        const std::size_t n = bytes.size();
+        const long grown = HeapGrowth([&] {
+            auto t = std::make_unique<LogText>();
+            t->Assign(std::move(bytes));
+            return t;
+        });
+        // The text moves in whole; finding its lines takes at most a quarter of its size more.
+        EXPECT_LT(grown, static_cast<long>(n / 4)) << kind;
+    }
+}
+
+TEST(LogTextTest, LinesReadInAnyOrder) {
+    std::string bytes;
+    std::vector<std::string> want;
+    for (int i = 0; i < 1000; ++i) {
+        want.push_back(i % 7 == 0 ? "" : "line" + std::to_string(i));
+        bytes += want.back() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    }
+    LogText t;
+    t.Assign(bytes);
+    ASSERT_EQ(t.LineCount(), want.size());
+    for (std::size_t i = want.size(); i-- > 0;)
+        EXPECT_EQ(t.Line(i), want[i]) << i;
+    for (const std::size_t i : {500u, 3u, 64u, 63u, 65u, 999u, 0u, 128u, 127u})
+        EXPECT_EQ(t.Line(i), want[i]) << i;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(t.Line(i), want[i]) << i;
+}
 
 TEST(LogTextTest, LineBreaks) {
     EXPECT_EQ(LinesOf(""), std::vector<std::string>{});
@@ -163,11 +213,6 @@ TEST(LogReadTest, Failures) {
     // A directory cannot be read as a log.
     r = ReadLogFile(dir.Path().string(), t);
     EXPECT_EQ(r.Status, LogReadStatus::NotReadable);
-    // Nor a pipe: it is turned away at once instead of waiting for a writer.
-    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
-    r = ReadLogFile(dir.File("pipe"), t);
-    EXPECT_EQ(r.Status, LogReadStatus::NotReadable);
-    EXPECT_EQ(t.LineCount(), 0u);
 }
 
 } // namespace

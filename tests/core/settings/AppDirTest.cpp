@@ -119,6 +119,24 @@ TEST(AppDir, ProgramDirectoryOrTheUserDataDirectory) {
     EXPECT_TRUE(std::filesystem::is_directory(user));
 }
 
+TEST(AppDir, InstalledProgramNeverWritesBesideItself) {
+    TempDir dir;
+    EnvVar data("XDG_DATA_HOME", dir.File("data"));
+    const std::string user = dir.File("data") + "/QuorixW/";
+    const std::string program = dir.File("prefix/bin/QuorixW");
+    std::filesystem::create_directories(dir.File("prefix/bin"));
+    std::filesystem::create_directories(dir.File("prefix/share/applications"));
+    EXPECT_FALSE(IsInstalledProgram(program));
+    EXPECT_EQ(ResolveAppDir(program), dir.File("prefix/bin") + "/");
+    // The desktop entry beside bin/ marks an installed program: its writable folder is not
+    // used for data and settings.
+    WriteAll(dir.File("prefix/share/applications/" + DesktopEntryName()), "[Desktop Entry]\n");
+    EXPECT_TRUE(IsInstalledProgram(program));
+    EXPECT_TRUE(IsInstalledProgram(dir.File("prefix/bin/quorixw-cli")));
+    EXPECT_EQ(ResolveAppDir(program), user);
+    EXPECT_FALSE(IsInstalledProgram(dir.File("prefix/QuorixW")));
+}
+
 TEST(AppDir, DefaultDataFileFromTheDefaultSettings) {
     TempDir dir;
     const std::string app = dir.Path().string() + "/";

@@ -57,6 +57,29 @@ TEST(DataFileRead, VersionTextChoosesTheLayout) {
         EXPECT_EQ(RecordSizeForVersion(c.Version), c.Size) << c.Version;
 }
 
+// Only the first five bytes of the version text count: "abcv1.22" names no layout although
+// it holds "v1.22", and "v9.9v1.1" is read with 234-byte records although it holds "v1.1".
+TEST(DataFileRead, VersionIsTakenFromItsFirstFiveBytes) {
+    EXPECT_EQ(RecordSizeForVersion("abcv1.22"), 0);
+    EXPECT_EQ(RecordSizeForVersion("v9.9v1.1"), 234);
+
+    TIdStore refused;
+    EXPECT_EQ(LoadBytes(Header(651, "abcv1.22") + Rec651("AAA00001", "a"), refused).Status,
+              LoadStatus::NotDataFile);
+    EXPECT_EQ(refused.Count(), 0);
+
+    const std::string rec234 =
+        OldRecord(234, {{0, "DEF12345"}, {9, "old"}, {34, "memo1"}, {209, "2000/01/02 3:04:05"}});
+    TIdStore store;
+    const LoadResult r = LoadBytes(Header(234, "v9.9v1.1") + rec234 + rec234, store);
+    EXPECT_EQ(r.Status, LoadStatus::Ok);
+    EXPECT_EQ(r.RecordSize, 234);
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.RecordAt(0).Handle(), "old");
+    EXPECT_EQ(store.RecordAt(0).Memo(1), "memo1");
+    EXPECT_EQ(store.RecordAt(0).LastPick(), "2000/01/02 3:04:05");
+}
+
 TEST(DataFileRead, CurrentLayoutLoadsUnchangedAndSorted) {
     const std::string bytes = Header(651, "v1.22") + Rec651("ZZZ00001", "zed", "a", "b") +
                               Rec651("AAA00001", "amy", "c", "d");

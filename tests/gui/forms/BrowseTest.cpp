@@ -122,6 +122,30 @@ private slots:
         QVERIFY(s.F->StampChanged);
     }
 
+    void idListKeepsItsSelection() {
+        Started s;
+        s.F->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.F.get()));
+        const QRect r = s.F->IDlist->visualRect(s.F->IDlist->model()->index(1, 0));
+        QTest::mouseClick(s.F->IDlist->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(s.F->IDlistIndex(), 1);
+        // Ctrl+click and Ctrl+Space on the selected entry, a click below the last entry.
+        QTest::mouseClick(s.F->IDlist->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+        QCOMPARE(s.F->IDlistIndex(), 1);
+        QCOMPARE(s.F->IDlist->selectionModel()->selectedIndexes().size(), 1);
+        s.F->IDlist->setFocus();
+        QTest::keyClick(s.F->IDlist, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(s.F->IDlist->selectionModel()->selectedIndexes().size(), 1);
+        QTest::mouseClick(s.F->IDlist->viewport(), Qt::LeftButton, {},
+                          QPoint(10, s.F->IDlist->viewport()->height() - 3));
+        QCOMPARE(s.F->IDlistIndex(), 1);
+        QCOMPARE(s.F->MemoCell(1, 0), std::string("second"));
+        // Moving with Ctrl held still selects.
+        QTest::keyClick(s.F->IDlist, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(s.F->IDlist, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(s.F->IDlist->selectionModel()->selectedIndexes().size(), 1);
+    }
+
     void choosingAHandleWithTheKeyboardShowsItsRecord() {
         Started s;
         s.F->show();

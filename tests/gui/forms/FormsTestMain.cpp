@@ -11,12 +11,14 @@ QObject* NewStartUpTest();
 QObject* NewFilesTest();
 QObject* NewBrowseTest();
 QObject* NewPickTest();
+QObject* NewDataSafetyTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewPickTest}) {
+    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewPickTest,
+                       NewDataSafetyTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

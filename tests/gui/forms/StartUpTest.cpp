@@ -2,6 +2,8 @@
 // messages, the controls and menus of the main window.
 #include "forms/StartUp.h"
 #include "FormsTestSupport.h"
+#include "forms/ProBar.h"
+#include "forms/QuorixSplash.h"
 
 #include <QAction>
 #include <QDir>
@@ -225,6 +227,34 @@ private slots:
                                                "TaskTrayExec(off)=最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）",
                                                "SetHotKey(off)=HotKeyの設定"}));
         QCOMPARE(names(f.PopupMenu2), (QStringList{"RestForm(off)=元のｻｲｽﾞに戻す", "Exit1=終了"}));
+    }
+
+    void splashGoesAtTheEndOfStartUpEvenMinimised() {
+        Program p;
+        const std::string data = p.Path("m.dat");
+        WriteData(data, {Rec("ABC00001", "one")});
+        WriteAll(p.Path("m.ini"), "[Window]\r\nSmall=1\r\n");
+        auto* splash = new TQuorixWinSplash;
+        QuorixWinSplash = splash;
+        splash->ShowAndPaint();
+        auto forms = StartQuorix(p.Env(data));
+        QVERIFY(forms);
+        FinishStartUp(*forms);
+        QVERIFY(forms->QuorixForm->isMinimized());
+        QVERIFY(!splash->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QuorixWinSplash);
+    }
+
+    void splashAndProgressDialogDrawTheirShadows() {
+        TQuorixWinSplash splash;
+        TProcessBarForm bar;
+        for (QWidget* w : {splash.findChild<QWidget*>(QStringLiteral("Panel2")),
+                           splash.findChild<QWidget*>(QStringLiteral("HSLabel1")),
+                           bar.findChild<QWidget*>(QStringLiteral("HSLabel1"))}) {
+            QVERIFY(w);
+            QVERIFY2(w->property("Shadow").toBool(), qPrintable(w->objectName()));
+        }
     }
 
     void residencyOptionsReadWithTrayWinning() {

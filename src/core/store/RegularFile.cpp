@@ -1,0 +1,52 @@
+#include "core/store/RegularFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorix {
+namespace {
+
+int KindError(mode_t mode) {
+    if (S_ISREG(mode))
+        return 0;
+    return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
+} // namespace
+
+int OpenRegularFile(const std::string& path, int& fd) {
+    fd = -1;
+    if (path.empty())
+        return ENOENT;
+    // Look before opening: opening a device may have effects of its own.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno;
+    if (const int err = KindError(st.st_mode))
+        return err;
+    // The name may have been replaced since: the open does not wait, and what was opened is
+    // checked again.
+    const int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (f < 0)
+        return errno;
+    int err = 0;
+    if (::fstat(f, &st) != 0)
+        err = errno;
+    else
+        err = KindError(st.st_mode);
+    if (!err) {
+        const int flags = ::fcntl(f, F_GETFL);
+        if (flags < 0 || ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            err = errno;
+    }
+    if (err) {
+        ::close(f);
+        return err;
+    }
+    fd = f;
+    return 0;
+}
+
+} // namespace quorix

@@ -1,0 +1,240 @@
+// Nothing the user changed is dropped: a failed write keeps the window open, unnamed data is
+// offered save-as before a switch, and a file changed by another program is not overwritten
+// without asking.
+#include "FormsTestSupport.h"
+
+#include "core/store/AtomicFile.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <cerrno>
+#include <ctime>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+using namespace quorix;
+using namespace quorix::test;
+
+namespace {
+
+const QString kEditedQuestion = QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？");
+const QString kDiskFull = QStringLiteral("書込ｴﾗｰ: ﾃﾞｨｽｸがいっぱいです");
+const QString kSaveNew = QStringLiteral("新規ﾃﾞｰﾀを保存しますか？");
+
+QString ChangedElsewhere(const std::string& path) {
+    return QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + QString::fromStdString(path) +
+           QStringLiteral("]は他で変更されています。　上書きしますか？");
+}
+
+// Every write of the data file `path` fails with a full disk while this lives.
+struct DiskFull {
+    explicit DiskFull(const std::string& path) {
+        AtomicFileWriter::InjectFaultForTesting(0, ENOSPC, path);
+    }
+    ~DiskFull() { AtomicFileWriter::InjectFaultForTesting(-1, 0); }
+};
+
+void Touch(const std::string& path, time_t ago) {
+    const time_t then = ::time(nullptr) - ago;
+    const struct timeval tv[2] = {{then, 0}, {then, 0}};
+    ::utimes(path.c_str(), tv);
+}
+
+} // namespace
+
+class DataSafetyTest : public QObject {
+    Q_OBJECT
+
+    struct Started {
+        Program P;
+        std::string Data;
+        std::unique_ptr<TQuorixForm> F;
+        Started() {
+            Data = P.Path("data.dat");
+            WriteData(Data, {Rec("AAA00001", "a", "m1"), Rec("BBB00002", "b", "m2")});
+            F = P.Start(Data);
+            P.Prompt.Clear();
+        }
+    };
+
+private slots:
+    void closeAfterAFailedWriteIsRefusedAndAsksAgain() {
+        Started s;
+        const std::string before = ReadAll(s.Data);
+        s.F->Store.Insert(Rec("NEW00003", "n"));
+        s.F->DataEdited = true;
+        {
+            DiskFull full(s.Data);
+            s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+            QVERIFY(!s.F->close());
+            QCOMPARE(s.P.Prompt.BoxTexts(), (QStringList{kEditedQuestion, kDiskFull}));
+            QVERIFY(s.F->DataEdited);
+            QCOMPARE(s.F->Store.Count(), 3);
+            QVERIFY(s.F->PickTimer->isActive());
+            QCOMPARE(ReadAll(s.Data), before);
+            // The second attempt asks again and fails again.
+            s.P.Prompt.Clear();
+            s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+            QVERIFY(!s.F->close());
+            QCOMPARE(s.P.Prompt.BoxTexts(), (QStringList{kEditedQuestion, kDiskFull}));
+        }
+        // Space freed: the close saves and ends.
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        QVERIFY(s.F->close());
+        QVERIFY(ReadAll(s.Data).find("NEW00003") != std::string::npos);
+        QVERIFY(s.P.Prompt.AllAnswersUsed());
+    }
+
+    void stampsWhoseWriteFailedAreAskedForNextTime() {
+        Started s;
+        const std::string before = ReadAll(s.Data);
+        s.F->StampChanged = true;
+        DiskFull full(s.Data);
+        QVERIFY(!s.F->close());
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList{kDiskFull});
+        QVERIFY(s.F->StampChanged);
+        // Asked now, the user may close without them.
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerBox(BoxAnswer::No);
+        QVERIFY(s.F->close());
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList{kEditedQuestion});
+        QCOMPARE(ReadAll(s.Data), before);
+    }
+
+    void switchAfterAFailedWriteKeepsTheData() {
+        Started s;
+        const std::string other = s.P.Path("other.dat");
+        WriteData(other, {Rec("ZZZ00009", "z")});
+        s.F->StampChanged = true;
+        DiskFull full(s.Data);
+        s.P.Prompt.AnswerFile(QString::fromStdString(other));
+        s.F->SelectFileClick();
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList{kDiskFull});
+        QCOMPARE(s.F->DataFileName, s.Data);
+        QCOMPARE(s.F->Store.Count(), 2);
+        QVERIFY(s.F->StampChanged);
+        QCOMPARE(s.P.Prompt.Events().size(), std::size_t(1)); // no open dialog
+        QVERIFY(s.F->PickTimer->isActive());
+    }
+
+    void switchingUnnamedDataOffersSaveAsFirst_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("save dialog cancelled: no switch") << 0;
+        QTest::newRow("saved under a name, then switched") << 1;
+        QTest::newRow("not saved, switched") << 2;
+    }
+    void switchingUnnamedDataOffersSaveAsFirst() {
+        QFETCH(int, how);
+        Started s;
+        const std::string other = s.P.Path("other.dat");
+        WriteData(other, {Rec("ZZZ00009", "z")});
+        const std::string named = s.P.Path("named.dat");
+        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        s.F->NewFileCreateClick();
+        s.F->Store.Insert(Rec("NEW00001", "n"));
+        s.F->DataEdited = true;
+        s.P.Prompt.Clear();
+
+        s.P.Prompt.AnswerBox(how == 2 ? BoxAnswer::No : BoxAnswer::Yes);
+        if (how == 0)
+            s.P.Prompt.AnswerFile(std::nullopt);
+        if (how == 1)
+            s.P.Prompt.AnswerFile(QString::fromStdString(named));
+        if (how != 0)
+            s.P.Prompt.AnswerFile(QString::fromStdString(other));
+        s.F->SelectFileClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(s.P.Prompt.BoxTexts().value(0), kSaveNew);
+        QVERIFY(s.P.Prompt.AllAnswersUsed());
+        QCOMPARE(s.P.Prompt.Unexpected(), 0);
+        if (how == 0) {
+            QVERIFY(s.F->DataFileName.empty());
+            QCOMPARE(s.F->Store.Count(), 1);
+            QVERIFY(s.F->DataEdited);
+            QVERIFY(s.F->PickTimer->isActive());
+            return;
+        }
+        QCOMPARE(s.F->DataFileName, other);
+        QCOMPARE(s.F->Store.Count(), 1);
+        QCOMPARE(Exists(named), how == 1);
+        if (how == 1)
+            QVERIFY(ReadAll(named).find("NEW00001") != std::string::npos);
+    }
+
+    void fileChangedByAnotherCopyIsNotOverwrittenSilently() {
+        Started s;
+        // A second copy of the program on the same file saves first.
+        auto second = s.P.Start(s.Data);
+        second->Store.Insert(Rec("SEC00002", "second"));
+        second->DataEdited = true;
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        QCOMPARE(second->SaveFile(), SaveOutcome::Done);
+        const std::string theirs = ReadAll(s.Data);
+
+        s.F->Store.Insert(Rec("FIR00001", "first"));
+        s.F->DataEdited = true;
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        s.P.Prompt.AnswerBox(BoxAnswer::Cancel);
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Cancelled);
+        QCOMPARE(s.P.Prompt.BoxTexts(), (QStringList{kEditedQuestion, ChangedElsewhere(s.Data)}));
+        QCOMPARE(s.P.Prompt.Events().back().Kind, BoxKind::Warning);
+        QCOMPARE(s.P.Prompt.Events().back().Buttons, BoxButtons::OkCancel);
+        QCOMPARE(s.P.Prompt.BeepCount(), 2);
+        QCOMPARE(ReadAll(s.Data), theirs);
+        QVERIFY(s.F->DataEdited);
+        QCOMPARE(s.F->Store.Count(), 3);
+
+        // Closing on Cancel keeps the window; OK overwrites, and the next save asks no more.
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        s.P.Prompt.AnswerBox(BoxAnswer::Cancel);
+        QVERIFY(!s.F->close());
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);
+        QVERIFY(ReadAll(s.Data).find("FIR00001") != std::string::npos);
+        s.F->StampChanged = true;
+        s.P.Prompt.Clear();
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);
+        QVERIFY(s.P.Prompt.Events().empty());
+    }
+
+    void touchedFileIsAskedAbout() {
+        Started s;
+        Touch(s.Data, 3600);
+        s.F->StampChanged = true;
+        s.P.Prompt.AnswerBox(BoxAnswer::Cancel);
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Cancelled);
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList{ChangedElsewhere(s.Data)});
+        QVERIFY(s.F->StampChanged);
+    }
+
+    void folderOrFifoNamedAsTheDataFileIsMissing() {
+        for (const char* name : {"folder.dat", "fifo.dat"}) {
+            Program p;
+            const std::string path = p.Path(name);
+            if (std::string(name) == "fifo.dat")
+                QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+            else
+                QVERIFY(QDir().mkdir(QString::fromStdString(path)));
+            WriteAll(p.Path("QuorixW.ini"), "[FileName]\nData=\xA2" + path + "\xA3\n");
+            auto f = p.Start();
+            QCOMPARE(p.Prompt.BoxTexts(),
+                     QStringList{QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[") + QString::fromStdString(path) +
+                                 QStringLiteral("]がありません。")});
+            QCOMPARE(p.Prompt.BeepCount(), 1);
+            QCOMPARE(f->Store.Count(), 0);
+        }
+    }
+};
+
+QObject* NewDataSafetyTest() {
+    return new DataSafetyTest;
+}
+
+#include "DataSafetyTest.moc"

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Inspects the Debian package that scripts/package.sh built:
+#   bash tests/install/check_deb.sh build/quorixw_VERSION_amd64.deb
+# - its name, fields and Depends: the fonts the forms use, and for every library that the
+#   packaged programs link, the package that holds it on this machine;
+# - exactly the files of an install (installed-files.txt) under /usr, stripped programs;
+# - no maintainer scripts, so removing it leaves nothing behind;
+# - the unpacked quorixw-cli runs.
+set -euo pipefail
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+deb="${1:?the .deb to inspect}"
+fail() { echo "check_deb: FAIL: $*" >&2; exit 1; }
+
+field() { dpkg-deb --field "$deb" "$1"; }
+package="$(field Package)" version="$(field Version)" arch="$(field Architecture)"
+[[ "$package" == quorixw ]] || fail "Package: $package"
+[[ "$arch" == "$(dpkg --print-architecture)" ]] || fail "Architecture: $arch"
+[[ "$(basename "$deb")" == "quorixw_${version}_${arch}.deb" ]] || fail "file name $(basename "$deb")"
+[[ -n "$(field Maintainer)" && -n "$(field Description)" ]] || fail "no Maintainer or Description"
+
+# Depends, as package names (versions and alternatives dropped).
+depends="$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | sort -u)"
+needs() { grep -qx "$1" <<<"$depends" || fail "Depends lacks $1 ($(field Depends))"; }
+for p in fonts-ipafont-gothic fonts-liberation2 libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
+    libstdc++6; do
+    needs "$p"
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+dpkg-deb --extract "$deb" "$work/root"
+
+# Every library a packaged program links comes from a package named in Depends.
+for prog in "$work/root/usr/bin/"*; do
+    for soname in $(readelf -d "$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        path="$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ {print $NF; exit}')"
+        [[ -n "$path" ]] || fail "$(basename "$prog") links $soname, which is not installed here"
+        owner="$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path")"
+        needs "${owner%%:*}"
+    done
+    if readelf -S "$prog" | grep -qE '\.debug_info|\.symtab'; then
+        fail "$(basename "$prog") is not stripped"
+    fi
+done
+
+# The files of an install, under /usr, and nothing else.
+# The application id is the desktop entry's name; the list then fixes every other name.
+app_id="$(dpkg-deb --contents "$deb" |
+    sed -n 's|.* \./usr/share/applications/\(.*\)\.desktop$|\1|p')"
+[[ -n "$app_id" ]] || fail "no desktop entry"
+actual="$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print substr($1, 2), $NF}' |
+    sed 's| \./usr/| |')"
+mode() {
+    local bits="$1" n=0 i c
+    for ((i = 0; i < 9; i += 3)); do
+        c=0
+        [[ "${bits:i:1}" == r ]] && ((c += 4))
+        [[ "${bits:i+1:1}" == w ]] && ((c += 2))
+        [[ "${bits:i+2:1}" == x ]] && ((c += 1))
+        n=$((n * 10 + c))
+    done
+    echo "$n"
+}
+actual="$(while read -r bits path; do echo "$(mode "$bits") $path"; done <<<"$actual" |
+    LC_ALL=C sort)"
+wanted="$(grep -v '^#' "$HERE/installed-files.txt" | sed "s/@ID@/$app_id/" | LC_ALL=C sort)"
+[[ "$actual" == "$wanted" ]] ||
+    fail "packaged files differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual"))"
+bad_dirs="$(dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print $NF}')"
+[[ -z "$bad_dirs" ]] || fail "folders not 755: $bad_dirs"
+
+# Only control and md5sums: no script runs on install or removal.
+control="$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')"
+[[ "$control" == "control md5sums " ]] || fail "control files: $control"
+
+# The unpacked command-line program runs and, installed, looks for its data in the per-user
+# folder.
+help="$("$work/root/usr/bin/quorixw-cli" --help)" || fail "quorixw-cli --help failed"
+[[ "$help" == "usage: quorixw-cli "* ]] || fail "quorixw-cli --help printed: $help"
+msg="$(XDG_DATA_HOME="$work/data" "$work/root/usr/bin/quorixw-cli" list 2>&1 >/dev/null)" &&
+    fail "quorixw-cli list without a data file succeeded"
+[[ "$msg" == *"$work/data/QuorixW/IDHANDLE.DAT"* ]] ||
+    fail "quorixw-cli does not look in the per-user folder: $msg"
+
+echo "check_deb: $(basename "$deb") ok (Depends: $(field Depends))"
