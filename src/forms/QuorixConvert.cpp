@@ -42,6 +42,13 @@ void TQuorixForm::ConverterClick() {
             return;
     }
 
+    // The data in use is saved first, as on any switch of data file, so that no edit or pick
+    // stamp is lost with it (and a save can never overwrite the converted file). When it
+    // cannot be saved, nothing is converted.
+    const SaveOutcome saved = SaveFile();
+    if (saved == SaveOutcome::Failed || saved == SaveOutcome::Cancelled)
+        return;
+
     ConvertResult result;
     {
         ProgressShown progress(ProgressForm());
@@ -60,15 +67,6 @@ void TQuorixForm::ConverterClick() {
     FPrompt.MessageBox(BoxKind::Plain,
                        QStringLiteral("変換が終了しました。　新しいﾃﾞｰﾀを読み直します。"),
                        BoxButtons::Ok);
-    // The data in use is saved as on any switch of data file, so that no edit or pick stamp
-    // is lost with it.
-    if (!DataFileName.empty()) {
-        SaveFile();
-    } else if (DataEdited && Store.Count() > 0) {
-        if (FPrompt.MessageBox(BoxKind::Confirmation, QStringLiteral("新規ﾃﾞｰﾀを保存しますか？"),
-                               BoxButtons::YesNo) == BoxAnswer::Yes)
-            RenameSaveSeq();
-    }
     resume.Armed = false; // the reload starts the watch
     DataReload(outName);
 }
