@@ -4,6 +4,7 @@
 #include "core/pick/LogPick.h"
 #include "core/pick/PickPass.h"
 #include "core/text/Cp932Codec.h"
+#include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
 #include "forms/PickPause.h"
 #include "forms/ProgressShown.h"

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(std::string(s.F->Store.RecordAt(1).LastPick()),
                  std::string(known ? "2025/06/07 11:08:09" : "2020/01/02 3:04:05"));
         QCOMPARE(s.F->DataEdited, false);
-        QVERIFY(!s.F->PickTimer->isActive() == false);
+        QVERIFY(s.F->PickTimer->isActive());
         QCOMPARE(s.P.Prompt.Unexpected(), 0);
     }
 
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(s.F->MemoCell(1, 8), std::string("2025/06/07 12:08:09"));
         QCOMPARE(s.F->HandleComboIndex(), s.F->Store.IdAt(1)->HandleIndex);
         QVERIFY(!s.F->PickStampPending);
-        QVERIFY(s.F->isVisible()) << "the window is brought back";
+        QVERIFY2(s.F->isVisible(), "the window is brought back");
         QCOMPARE(s.F->LastClipText, EncodeCp932("見かけた: def67890 さん"));
     }
 
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(std::string(s.F->Store.RecordAt(row).FirstRegist()),
                  std::string("2025/06/07 13:08:09"));
         QCOMPARE(s.F->IDlistIndex(), row);
-        QCOMPARE(Lines(*s.F), QStringList{"XYZ00001 /Taro"}) << "the mark is removed";
+        QCOMPARE(Lines(*s.F), QStringList{"XYZ00001 /Taro"}); // the mark is removed
         QVERIFY(s.F->DataEdited);
         QVERIFY(s.P.Prompt.AllAnswersUsed());
 
@@ -221,8 +221,9 @@ private slots:
 
     void secretsAreNeverRead() {
         Started s;
+        const int reads = s.P.Clipboard.TextReads();
         s.Copy(QStringLiteral("password DEF67890"), /*secret=*/true);
-        QCOMPARE(s.P.Clipboard.TextReads(), 0);
+        QCOMPARE(s.P.Clipboard.TextReads(), reads);
         QVERIFY(s.F->LastClipText.empty());
         QVERIFY(!s.F->StampChanged);
         // The same text copied by an ordinary program is picked.
@@ -234,11 +235,11 @@ private slots:
         Started s;
         // 1 MB: an ID within the first 15,999 bytes and one beyond them.
         QString text = QStringLiteral("AAA00001 ");
-        text += QString(15999 - 9 - 9, u'x') + QStringLiteral(" DEF67890");
+        text += QString(15999 - 9, u'x') + QStringLiteral(" DEF67890");
         text += QString(1 << 20, u'y');
         s.Copy(text);
         QCOMPARE(s.F->LastClipText.size(), kPickTextLimit);
-        QCOMPARE(s.F->IDlistIndex(), 0) << "one known ID: the second lies beyond the limit";
+        QCOMPARE(s.F->IDlistIndex(), 0); // one known ID: the second lies beyond the limit
         QVERIFY(s.F->ProgressForm().isHidden());
     }
 
@@ -287,7 +288,7 @@ private slots:
         QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *", "XYZ00001 Jiro",
                                            "XYZ00001 Taro"}));
         QVERIFY(s.F->DataEdited);
-        QCOMPARE(s.F->IDlistIndex(), 0) << "the display does not change";
+        QCOMPARE(s.F->IDlistIndex(), 0); // the display does not change
         QCOMPARE(s.F->MemoCell(1, 0), std::string("memo of ichiro"));
 
         // After a pass whose text held no ID the list is empty.
@@ -302,7 +303,7 @@ private slots:
         Started s;
         const std::string log = s.P.Path("chat.log");
         const std::string layout1 = std::string("0001") + "Taro              " + "abc12345" +
-                                    std::string(12, ' ') + "97/01/05 12:34";
+                                    std::string(10, ' ') + "97/01/05 12:34";
         const std::string layout3 = "12:34:56/" + std::string(14, ' ') + "DEF67890";
         WriteAll(log, layout1 + "\n" + layout3 + "\r\nno slash\r");
         s.P.Prompt.AnswerFile(QString::fromStdString(log));
@@ -378,7 +379,7 @@ private slots:
         QCOMPARE(s.F->Store.Count(), 2);
         QCOMPARE(std::string(s.F->Store.RecordAt(0).Handle()), std::string("FromDos"));
         QCOMPARE(s.F->IDlistIndex(), 0);
-        QVERIFY(ReadAll(s.P.Path("data.dat")) != oldData) << "the stamp was saved";
+        QVERIFY2(ReadAll(s.P.Path("data.dat")) != oldData, "the stamp was saved");
         QVERIFY(s.F->ProgressForm().isHidden());
         QVERIFY(s.F->PickTimer->isActive());
 
