@@ -329,8 +329,7 @@ void TQuorixForm::BuildMenus() {
                             [this] { RenameSaveClick(); });
     NewFileCreate = MakeAction(PopupMenu1, "NewFileCreate", QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの新規作成"),
                                [this] { NewFileCreateClick(); });
-    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"),
-                         [this] { FromLogClick(); });
+    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"));
     Converter = MakeAction(PopupMenu1, "Converter", QStringLiteral("DOS版 Quorixﾃﾞｰﾀ変換"),
                            [this] { ConverterClick(); });
     PopupMenu1->addSeparator();

@@ -3,8 +3,7 @@
 // menus, the settings file in use and the steps that load, save and switch data files.
 // The handlers keep their design names; the work they share with other front ends lives in
 // the core. Sources: Quorix.cpp (construction and lifecycle), QuorixFiles.cpp (loading,
-// saving, switching), QuorixBrowse.cpp (record display), QuorixPick.cpp (clipboard pass,
-// log pick), QuorixConvert.cpp (DOS list conversion).
+// saving, switching), QuorixBrowse.cpp (record display), QuorixConvert.cpp (DOS list conversion).
 #include "core/settings/IniGT.h"
 #include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
@@ -95,8 +94,6 @@ public:
 
     // --- picking (QuorixPick.cpp)
     void PickTimerTimer();
-    void AllRegistClick();
-    void FromLogClick();
 
     // --- DOS list conversion (QuorixConvert.cpp)
     void ConverterClick();
@@ -214,8 +211,6 @@ private:
     void SetCaptionForFile();
     void Minimise();
     void WriteSettings();
-    // Restores the window when it is minimised or hidden, and brings it to the front.
-    void BringToFront();
 
     UserPrompt& FPrompt;
     ClipboardPort& FClipboard;

@@ -96,4 +96,8 @@ void TQuorixForm::MemoDrawCell(QPainter& painter, int col, int row, const QRect&
                      QString::fromUtf8(DecodeCp932(MemoCell(col, row))));
 }
 
+void TQuorixForm::PickTimerTimer() {
+    // The clipboard pass comes with the result panel it fills; until then a tick does nothing.
+}
+
 } // namespace quorix

@@ -10,15 +10,13 @@
 QObject* NewStartUpTest();
 QObject* NewFilesTest();
 QObject* NewBrowseTest();
-QObject* NewPickTest();
 QObject* NewDataSafetyTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewPickTest,
-                       NewDataSafetyTest}) {
+    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

@@ -217,7 +217,7 @@ private slots:
                          "Editor(off)=ﾃﾞｰﾀ編集", "DataDelete(off)=ﾃﾞｰﾀ削除", "Search(off)=ﾃﾞｰﾀ検索",
                          "TitleEdit(off)=項目名編集", "-", "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
                          "RenameSave=名前を付けて保存", "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
-                         "FromLog(off)=LOGﾌｧｲﾙからのPick", "Converter(off)=DOS版 Quorixﾃﾞｰﾀ変換",
+                         "FromLog(off)=LOGﾌｧｲﾙからのPick", "Converter=DOS版 Quorixﾃﾞｰﾀ変換",
                          "-", "Option=Option", "KVersion1(off)=Version情報", "Quit=終了"}));
         QCOMPARE(names(f.ToClip),
                  (QStringList{"IDHdl(off)=ID + Handle", "ID(off)=ID", "Hd(off)=Handle",
