@@ -36,29 +36,34 @@ long PeakOfPick(const std::string& path) {
     return use.ru_maxrss;
 }
 
-void Write(const std::string& path, std::size_t bytes, bool realLooking) {
+enum class Kind { LineFeeds, Members, NewIds };
+
+void Write(const std::string& path, std::size_t bytes, Kind kind) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!realLooking) {
+    if (kind == Kind::LineFeeds) {
         const std::string chunk(1 << 20, '\n');
         for (std::size_t done = 0; done < bytes; done += chunk.size())
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         return;
     }
-    // The three layouts among chat lines, with CR LF breaks.
+    // The three layouts among chat lines, with CR LF breaks: 5,000 members, each with their
+    // own handle, speaking again and again; or a new member on every line.
     std::size_t done = 0;
     for (unsigned n = 0; done < bytes; ++n) {
+        const unsigned m = kind == Kind::Members ? n * 7919u % 5000u : n;
         char id[16];
-        std::snprintf(id, sizeof id, "%c%c%c%05u", 'A' + n % 26, 'A' + n / 26 % 26, 'C',
-                      n % 100000);
+        std::snprintf(id, sizeof id, "%c%c%c%05u", 'A' + m % 26, 'A' + m / 26 % 26,
+                      'A' + m / 676 % 26, m % 100000);
+        const std::string handle = "Handle" + std::to_string(m);
         std::string line;
         switch (n % 4) {
         case 0:
-            line = "0001Handle" + std::to_string(n % 997) + std::string(8, ' ');
+            line = "0001" + handle;
             line.resize(22, ' ');
             line += id + std::string(10, ' ') + "97/01/05 12:34";
             break;
         case 1:
-            line = "12-34/xxxxxx" + std::string(id) + "  Hanako" + std::to_string(n % 31);
+            line = "12-34/xxxxxx" + std::string(id) + "  " + handle;
             break;
         case 2:
             line = "12:34:56/" + std::string(14, ' ') + id;
@@ -81,17 +86,22 @@ int main(int argc, char** argv) {
             .string();
     std::filesystem::create_directories(dir);
     const std::string empty = dir + "/empty.log";
-    Write(empty, 0, false);
+    Write(empty, 0, Kind::LineFeeds);
     const long base = PeakOfPick(empty);
-    std::printf("%-22s %10s %12s %14s\n", "log", "file MB", "peak MB", "(peak-base)/file");
-    std::printf("%-22s %10.1f %12.1f %14s\n", "empty (baseline)", 0.0, base / 1024.0, "-");
-    for (const bool real : {false, true}) {
-        const std::string path = dir + (real ? "/real.log" : "/lf.log");
-        Write(path, megabytes << 20, real);
+    std::printf("%-30s %8s %9s %17s\n", "log", "file MB", "peak MB", "(peak-base)/file");
+    std::printf("%-30s %8.1f %9.1f %17s\n", "empty (baseline)", 0.0, base / 1024.0, "-");
+    const struct {
+        Kind K;
+        const char* Name;
+    } kinds[] = {{Kind::LineFeeds, "bare line feeds"},
+                 {Kind::Members, "real-looking, 5,000 members"},
+                 {Kind::NewIds, "a new ID on most lines"}};
+    for (const auto& [kind, name] : kinds) {
+        const std::string path = dir + "/test.log";
+        Write(path, megabytes << 20, kind);
         const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
         const long peak = PeakOfPick(path);
-        std::printf("%-22s %10.1f %12.1f %14.2f\n",
-                    real ? "real-looking, CR LF" : "bare line feeds", fileMb, peak / 1024.0,
+        std::printf("%-30s %8.1f %9.1f %17.2f\n", name, fileMb, peak / 1024.0,
                     (peak - base) / 1024.0 / fileMb);
         std::filesystem::remove(path);
     }

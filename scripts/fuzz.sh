@@ -3,8 +3,9 @@
 # instrumented) and runs each for the given number of seconds (default 600) on a copy of
 # its seed corpus. Prints each target's executions, final coverage (edges) and features.
 # A target fails on a finding (saved in its output folder) or when its coverage stays below
-# its floor in fuzz/coverage-floors.txt: a build that does not instrument the code it fuzzes
-# cannot pass.
+# its floor in fuzz/coverage-floors.txt; the run fails at once when an object of a library
+# the targets link carries no coverage counters. A build that does not instrument the code
+# it fuzzes cannot pass.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 # QUORIX_FUZZ_OUT names the output folder (default fuzz-out/ in the checkout); each target
 # keeps its growing corpus, log and findings in a folder of its own there.
@@ -21,6 +22,21 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_TESTS=OFF -DQUORIX_BUILD_BENCH=OFF \
     -DQUORIX_FUZZ=ON >/dev/null
 cmake --build "$BUILD" --target fuzz_targets
+
+# Every object of the libraries the targets link carries coverage counters.
+blind=0
+while IFS= read -r lib; do
+    tmp="$(mktemp -d)"
+    (cd "$tmp" && ar x "$lib")
+    for obj in "$tmp"/*.o; do
+        if [[ "$(objdump -h "$obj")" != *__sancov_cntrs* ]]; then
+            echo "FAILED: $(basename "$lib")($(basename "$obj")) is not coverage-instrumented"
+            blind=1
+        fi
+    done
+    rm -rf "$tmp"
+done < <(find "$BUILD" -name '*.a')
+((blind == 0)) || exit 1
 TARGETS=("$@")
 if ((${#TARGETS[@]} == 0)); then
     mapfile -t TARGETS < <(find "$BUILD/fuzz" -maxdepth 1 -type f -executable -name 'fuzz_*' -printf '%f\n' | sort)

@@ -2,9 +2,10 @@
 # Installs what is missing, builds, and runs every test through CTest:
 #  1. the whole build (core, CLI, GUI on the offscreen platform, end to end on Xvfb, the
 #     install into a temporary prefix, fuzz corpus replays), then the Debian package built
-#     (scripts/package.sh) and inspected;
-#  2. the core tests and fuzz replays again under AddressSanitizer and UBSan;
-#  3. a short libFuzzer run of every fuzz target (clang, ASan/UBSan).
+#     (scripts/package.sh) from that tested build and inspected;
+#  2. the core and CLI tests again in a Release build (-O3);
+#  3. the core tests and fuzz replays again under AddressSanitizer and UBSan;
+#  4. a short libFuzzer run of every fuzz target (clang, ASan/UBSan).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
@@ -28,6 +29,12 @@ echo "== Debian package: built by CPack and inspected"
 package_status=0
 { bash "$ROOT/scripts/package.sh" &&
     bash "$ROOT/tests/install/check_deb.sh" "$ROOT"/build/quorixw_*.deb; } || package_status=1
+
+echo "== core and CLI tests in a Release build (-O3)"
+cmake -S "$ROOT" -B "$ROOT/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-release" --target core_tests cli_tests
+run_ctest --test-dir "$ROOT/build-release" --output-on-failure -j "$JOBS" -L '^(core|cli)$'
 
 echo "== core under ASan/UBSan"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -39,23 +39,25 @@ std::string OutputField(const CliContext& ctx, const std::string& cp932) {
     return ctx.Raw ? cp932 : DecodeCp932(cp932);
 }
 
-bool IsTrailByte(unsigned char c) {
-    return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
-std::string EscapeField(const std::string& text, bool cp932) {
+std::string EscapeBytes(const std::string& text, bool cp932,
+                        void (*escape)(std::string& out, unsigned char c)) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        // A double-byte character passes whole: its trail byte may be 5C, which is no
-        // backslash there ("ソ" is 83 5C).
-        if (cp932 && IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size() &&
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (cp932 && IsLeadByte(c) && i + 1 < text.size() &&
             IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
-            out += c;
+            out += text[i];
             out += text[++i];
             continue;
         }
+        escape(out, c);
+    }
+    return out;
+}
+
+std::string EscapeField(const std::string& text, bool cp932) {
+    return EscapeBytes(text, cp932, [](std::string& out, unsigned char c) {
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -70,10 +72,9 @@ std::string EscapeField(const std::string& text, bool cp932) {
             out += "\\n";
             break;
         default:
-            out += c;
+            out += static_cast<char>(c);
         }
-    }
-    return out;
+    });
 }
 
 void PrintUsage(std::FILE* to) {

@@ -46,8 +46,11 @@ std::string ArgText(const CliContext& ctx, const std::string& arg);
 void PutText(CliContext& ctx, const std::string& cp932);
 // A field in the output's code: UTF-8, or the CP932 bytes unchanged with --raw.
 std::string OutputField(const CliContext& ctx, const std::string& cp932);
-// True for a byte that can follow a lead byte in a double-byte character (40-7E, 80-FC).
-bool IsTrailByte(unsigned char c);
+// Escapes `text` byte by byte: `escape` appends what a byte becomes to `out`. For CP932 text
+// (`cp932`) a double-byte character passes whole, so that a trail byte such as 5C ("ソ" is
+// 83 5C) is never escaped as if it were a character of its own.
+std::string EscapeBytes(const std::string& text, bool cp932,
+                        void (*escape)(std::string& out, unsigned char c));
 // Escapes a field for TSV: backslash, TAB, CR and LF as \\ \t \r \n. For CP932 text
 // (`cp932`) a double-byte character's trail byte is never taken for a backslash.
 std::string EscapeField(const std::string& text, bool cp932);

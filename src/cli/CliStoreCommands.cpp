@@ -28,42 +28,36 @@ void PutTsvLine(CliContext& ctx, const TIdRecord& rec) {
 // A JSON string of UTF-8 text, or of CP932 bytes (`cp932`, for --raw: a trail byte 5C is
 // no backslash there).
 std::string JsonString(const std::string& text, bool cp932 = false) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (cp932 && IsLeadByte(c) && i + 1 < text.size() &&
-            IsTrailByte(static_cast<unsigned char>(text[i + 1]))) {
-            out += text[i];
-            out += text[++i];
-            continue;
-        }
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
+    return "\"" +
+           EscapeBytes(text, cp932,
+                       [](std::string& out, unsigned char c) {
+                           switch (c) {
+                           case '"':
+                               out += "\\\"";
+                               break;
+                           case '\\':
+                               out += "\\\\";
+                               break;
+                           case '\n':
+                               out += "\\n";
+                               break;
+                           case '\r':
+                               out += "\\r";
+                               break;
+                           case '\t':
+                               out += "\\t";
+                               break;
+                           default:
+                               if (c < 0x20) {
+                                   char buf[8];
+                                   std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                                   out += buf;
+                               } else {
+                                   out += static_cast<char>(c);
+                               }
+                           }
+                       }) +
+           "\"";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace quorix::test {
 
@@ -26,6 +28,17 @@ public:
 private:
     std::filesystem::path FPath;
 };
+
+// `size` bytes, zero but for the given fields, each a length byte at its offset followed by
+// its text: a record written by hand, without the record type.
+inline std::string RecordBytes(int size, const std::vector<std::pair<int, std::string>>& fields) {
+    std::string r(static_cast<std::size_t>(size), '\0');
+    for (const auto& [offset, text] : fields) {
+        r[static_cast<std::size_t>(offset)] = static_cast<char>(text.size());
+        r.replace(static_cast<std::size_t>(offset) + 1, text.size(), text);
+    }
+    return r;
+}
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

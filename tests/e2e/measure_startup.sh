@@ -3,8 +3,8 @@
 # empty one (header only), the time from starting the process until its main window is
 # mapped, and the process's peak resident memory (VmHWM) once the window is up. Prints
 # the figures of every run, their medians and the ratios of the goal:
-#   time(full) / time(empty)                      goal: at most 1.5
-#   (peak(full) - peak(empty)) / size of the file  goal: at most 1.5
+#   time(full) / time(empty)                      goal: at most 1.15
+#   (peak(full) - peak(empty)) / size of the file  goal: at most 1.1
 # Usage: tests/e2e/measure_startup.sh [RUNS]   (5 runs of each by default)
 # QUORIXW_BIN defaults to build/bin/QuorixW of this checkout.
 # Not a test: it asserts nothing, it reports.
@@ -52,7 +52,7 @@ measure() {
 
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-empty_ms=() empty_kb=() full_ms=() full_kb=()
+empty_ms=() empty_kb=() full_ms=() full_kb=() pair_ratio=()
 for ((run = 1; run <= RUNS; run++)); do
     read -r ms kb <<<"$(measure "$data_dir/empty.dat")"
     empty_ms+=("$ms") empty_kb+=("$kb")
@@ -60,6 +60,7 @@ for ((run = 1; run <= RUNS; run++)); do
     read -r ms kb <<<"$(measure "$data_dir/full.dat")"
     full_ms+=("$ms") full_kb+=("$kb")
     printf 'run %d  full:  %6d ms  %8d kB\n' "$run" "$ms" "$kb"
+    pair_ratio+=("$(awk -v a="$ms" -v b="${empty_ms[-1]}" 'BEGIN {printf "%.3f", a / b}')")
 done
 
 e_ms="$(printf '%s\n' "${empty_ms[@]}" | median)"
@@ -68,7 +69,9 @@ e_kb="$(printf '%s\n' "${empty_kb[@]}" | median)"
 f_kb="$(printf '%s\n' "${full_kb[@]}" | median)"
 echo "data file: $RECORDS records, $full_size bytes"
 echo "start-up to main window (median of $RUNS): empty $e_ms ms, full $f_ms ms," \
-    "ratio $(awk -v a="$f_ms" -v b="$e_ms" 'BEGIN {printf "%.2f", a / b}') (goal <= 1.5)"
+    "ratio $(awk -v a="$f_ms" -v b="$e_ms" 'BEGIN {printf "%.2f", a / b}') (goal <= 1.15)"
+echo "start-up ratio full / empty, median of the $RUNS pairs (steadier on a busy machine):" \
+    "$(printf '%s\n' "${pair_ratio[@]}" | median)"
 echo "peak RSS (median of $RUNS): empty $e_kb kB, full $f_kb kB," \
     "growth / file size $(awk -v a="$f_kb" -v b="$e_kb" -v s="$full_size" \
-        'BEGIN {printf "%.2f", (a - b) * 1024 / s}') (goal <= 1.5)"
+        'BEGIN {printf "%.2f", (a - b) * 1024 / s}') (goal <= 1.1)"

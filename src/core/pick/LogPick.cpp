@@ -174,6 +174,7 @@ Bytes LogResultLine(const LogCheckResult& r) {
 
 int PickFromLog(const LogText& text, const TIdStore& store, ResultList& list,
                 const LogPickProgress& progress) {
+    constexpr std::size_t kBatchLines = 1 << 18;
     list.Clear();
     ResultBatch found;
     const std::size_t total = text.LineCount();
@@ -183,6 +184,12 @@ int PickFromLog(const LogText& text, const TIdStore& store, ResultList& list,
             const LogCheckResult r = LogCheck(line);
             if (r.Layout)
                 found.Add(LogResultLine(r), store.FindID(r.ID) < 0);
+            // A log names the same members again and again: the lines found so far go into
+            // the list now and then, so that repeated lines are not all held at once.
+            if (found.Size() >= kBatchLines) {
+                list.AddBatch(found, /*keepEqual=*/false);
+                found = ResultBatch();
+            }
         }
         if (progress)
             progress(i + 1, total);

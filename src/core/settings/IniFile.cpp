@@ -204,6 +204,9 @@ int IniFile::Load(const std::string& path) {
 }
 
 int IniFile::Save(const std::string& path) const {
+    // A file the reader would refuse is never written: every setting in it would be lost.
+    if (FContent.size() > kFileLimit)
+        return EFBIG;
     AtomicFileWriter w;
     if (const int err = w.Open(path))
         return err;

@@ -32,7 +32,8 @@ public:
     // larger than kFileLimit); on failure the content is empty.
     int Load(const std::string& path);
     // Replaces the file at `path` with the content, safely (temporary file, sync, rename):
-    // on failure the old file stays whole. Returns 0 or an errno value.
+    // on failure the old file stays whole. Returns 0 or an errno value (EFBIG when the
+    // content is larger than kFileLimit, which a reader would refuse).
     int Save(const std::string& path) const;
 
     // The value of `key` in `section` as a reader sees it; nothing when there is no such key.

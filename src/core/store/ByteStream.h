@@ -12,6 +12,10 @@ public:
     virtual ~ByteSource() = default;
     // Reads up to `n` bytes; fewer only at the end. Returns 0 or an errno value.
     virtual int Read(void* buf, std::size_t n, std::size_t& got) = 0;
+    // Reads up to `count` pieces of `size` bytes each, into `first`, `first + stride`, ...
+    // as Read does (fewer bytes only at the end); `got` counts the bytes read.
+    virtual int ReadSpread(unsigned char* first, std::size_t stride, std::size_t size,
+                           std::size_t count, std::size_t& got);
     // Total size in bytes, or -1 when unknown.
     virtual std::int64_t Size() const = 0;
 };
@@ -32,6 +36,9 @@ class FdSource : public ByteSource {
 public:
     explicit FdSource(int fd) : FFd(fd) {}
     int Read(void* buf, std::size_t n, std::size_t& got) override;
+    // One system call for many pieces.
+    int ReadSpread(unsigned char* first, std::size_t stride, std::size_t size, std::size_t count,
+                   std::size_t& got) override;
     std::int64_t Size() const override;
 
 private:

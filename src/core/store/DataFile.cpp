@@ -68,7 +68,6 @@ void ConvertInto(TIdRecord& rec, const unsigned char* bytes, int recordSize) {
     }
     if (recordSize == kSize626) {
         std::memcpy(rec.Bytes.data(), bytes, kSize626);
-        rec.Bytes[kRecordLayout[static_cast<int>(Field::LastPick)].Offset] = 0;
     } else {
         for (int f = 0; f < 10; ++f)
             rec.Set(static_cast<Field>(f), OldField(bytes, kLayout234.Fields[f]));
@@ -127,8 +126,40 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
         if (progress)
             progress(counter, total);
 
-        // Records, read in chunks of whole records.
+        // Records of the current layout go straight into the store's records, as many as
+        // the file holds at the start; whatever follows (a file that grew meanwhile, or a
+        // piece of a record) is read by the loop below.
         const std::size_t perChunk = 1024;
+        if (recSize == static_cast<int>(TIdRecord::kSize) && total > 1) {
+            const auto expected = static_cast<std::size_t>(total - 1);
+            TIdNode* run = store.ReserveLoaded(expected);
+            std::size_t done = 0;
+            int err = 0;
+            bool atEnd = false;
+            while (done < expected && !err && !atEnd) {
+                const std::size_t want = std::min(expected - done, perChunk);
+                err = src.ReadSpread(run[done].Rec.Bytes.data(), sizeof(TIdNode), TIdRecord::kSize,
+                                     want, got);
+                const std::size_t whole = got / TIdRecord::kSize;
+                atEnd = whole < want;
+                done += whole;
+                for (std::size_t i = 0; i < whole; ++i) {
+                    ++counter;
+                    if (progress)
+                        progress(counter, std::max(total, counter));
+                }
+            }
+            store.CommitLoaded(done);
+            result.Records += static_cast<std::int64_t>(done);
+            if (err)
+                return fail(err);
+            if (got % TIdRecord::kSize != 0)
+                return fail(kErrReadPastEnd);
+            if (atEnd)
+                return result;
+        }
+
+        // Records, read in chunks of whole records.
         std::vector<unsigned char> buf(perChunk * static_cast<std::size_t>(recSize));
         for (;;) {
             if (int err = src.Read(buf.data(), buf.size(), got))

@@ -10,55 +10,63 @@
 namespace quorix {
 namespace {
 
-// A folded sort key of at most 24 bytes (the widest listed text, a handle).
-struct SortKey {
-    char Text[24];
-    std::uint8_t Len;
-    std::uint32_t Index; // position in the unsorted order, for stability
+// 8 bytes as one big-endian number, so that numbers order as the bytes do.
+std::uint64_t BigEndianWord(const unsigned char* p) {
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i)
+        w = (w << 8) | p[i];
+    return w;
+}
+
+// The sort keys of loading: the folded text packed into big-endian words (zero-padded),
+// then its length, then the entry's place before sorting. Comparing them in that order
+// gives exactly the folded comparison (a shorter prefix first) and keeps equal entries in
+// their order, so a plain sort is a stable one.
+struct IdSortKey {
+    std::uint64_t Key;
+    std::uint32_t Len;
+    std::uint32_t Index;
+    bool operator<(const IdSortKey& o) const {
+        if (Key != o.Key)
+            return Key < o.Key;
+        if (Len != o.Len)
+            return Len < o.Len;
+        return Index < o.Index;
+    }
 };
 
-SortKey MakeKey(BytesView text, std::uint32_t index) {
-    SortKey k{};
-    const Bytes folded = FoldCase(CutToCapacity(text, sizeof k.Text));
-    std::memcpy(k.Text, folded.data(), folded.size());
-    k.Len = static_cast<std::uint8_t>(folded.size());
-    k.Index = index;
-    return k;
-}
-
-bool KeyLess(const SortKey& a, const SortKey& b) {
-    const int c = std::memcmp(a.Text, b.Text, std::min(a.Len, b.Len));
-    if (c != 0)
-        return c < 0;
-    if (a.Len != b.Len)
-        return a.Len < b.Len;
-    return a.Index < b.Index;
-}
-
-// Sorts `nodes` by the folded text that `textOf` gives, keeping equal entries in their order.
-template <class TextOf> void StableSortNodes(std::vector<TIdNode*>& nodes, TextOf textOf) {
-    bool sorted = true;
-    for (std::size_t i = 1; i < nodes.size() && sorted; ++i)
-        sorted = CompareFolded(textOf(nodes[i - 1]), textOf(nodes[i])) <= 0;
-    if (sorted)
-        return;
-    try {
-        std::vector<SortKey> keys;
-        keys.reserve(nodes.size());
-        for (std::size_t i = 0; i < nodes.size(); ++i)
-            keys.push_back(MakeKey(textOf(nodes[i]), static_cast<std::uint32_t>(i)));
-        std::sort(keys.begin(), keys.end(), KeyLess);
-        std::vector<TIdNode*> out;
-        out.reserve(nodes.size());
-        for (const auto& k : keys)
-            out.push_back(nodes[k.Index]);
-        nodes.swap(out);
-    } catch (const std::bad_alloc&) {
-        // Short of memory: the slower sort that needs none of its own.
-        std::stable_sort(nodes.begin(), nodes.end(), [&](const TIdNode* a, const TIdNode* b) {
-            return CompareFolded(textOf(a), textOf(b)) < 0;
-        });
+struct HandleSortKey {
+    std::uint64_t Words[3]; // a handle holds at most 24 bytes
+    std::uint32_t Len;
+    std::uint32_t Index;
+    bool operator<(const HandleSortKey& o) const {
+        for (int i = 0; i < 3; ++i)
+            if (Words[i] != o.Words[i])
+                return Words[i] < o.Words[i];
+        if (Len != o.Len)
+            return Len < o.Len;
+        return Index < o.Index;
     }
+};
+
+HandleSortKey MakeHandleKey(BytesView handle, std::uint32_t index) {
+    handle = CutToCapacity(handle, 24);
+    unsigned char folded[24] = {};
+    FoldCaseInto(handle, reinterpret_cast<char*>(folded));
+    return {{BigEndianWord(folded), BigEndianWord(folded + 8), BigEndianWord(folded + 16)},
+            static_cast<std::uint32_t>(handle.size()),
+            index};
+}
+
+// Puts `nodes` into the order of `keys` (sorted; each key's Index is its entry's place in
+// `nodes`).
+template <class Key> void Reorder(std::vector<TIdNode*>& nodes, const std::vector<Key>& keys) {
+    std::vector<TIdNode*> sorted;
+    sorted.reserve(keys.size());
+    Prefault(sorted.data(), keys.size() * sizeof(TIdNode*));
+    for (const Key& k : keys)
+        sorted.push_back(nodes[k.Index]);
+    nodes.swap(sorted);
 }
 
 // Makes room for one more entry, growing geometrically, so that a failure to allocate
@@ -80,11 +88,9 @@ BytesView HandleText(const TIdNode* n) {
 TIdStore::TIdStore() : FPool(std::make_unique<NodePool>()) {}
 
 std::uint64_t TIdStore::IdKey(BytesView id) {
-    const Bytes folded = FoldCase(CutToCapacity(id, 8));
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        key = (key << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
-    return key;
+    unsigned char folded[8] = {};
+    FoldCaseInto(CutToCapacity(id, 8), reinterpret_cast<char*>(folded));
+    return BigEndianWord(folded);
 }
 
 TIdStore::~TIdStore() = default;
@@ -207,13 +213,95 @@ TIdRecord& TIdStore::AppendLoadedRecord() {
     return node->Rec;
 }
 
-void TIdStore::FinishLoad() {
-    StableSortNodes(FIdList, IdText);
-    StableSortNodes(FHandleCombo, HandleText);
-    // AppendLoadedRecord made room for every key.
-    FIdKeys.resize(FIdList.size());
-    for (std::size_t i = 0; i < FIdList.size(); ++i)
+TIdNode* TIdStore::ReserveLoaded(std::size_t n) {
+    const std::size_t want = FIdList.size() + n;
+    FIdList.reserve(want);
+    FHandleCombo.reserve(want);
+    FIdKeys.reserve(want);
+    Prefault(FIdList.data() + FIdList.size(), n * sizeof(TIdNode*));
+    Prefault(FHandleCombo.data() + FHandleCombo.size(), n * sizeof(TIdNode*));
+    Prefault(FIdKeys.data() + FIdKeys.size(), n * sizeof(std::uint64_t));
+    FRun = FPool->NewRun(n);
+    FRunSize = n;
+    return FRun;
+}
+
+void TIdStore::CommitLoaded(std::size_t used) {
+    used = std::min(used, FRunSize);
+    // ReserveLoaded made room in both lists.
+    for (std::size_t i = 0; i < used; ++i) {
+        FIdList.push_back(FRun + i);
+        FHandleCombo.push_back(FRun + i);
+    }
+    FPool->ReturnRunTail(FRun + used, FRunSize - used);
+    FRun = nullptr;
+    FRunSize = 0;
+}
+
+void TIdStore::SortLoadedIds() {
+    const std::size_t n = FIdList.size();
+    // The room for every key was made with the room for its entry.
+    FIdKeys.resize(n);
+    bool sorted = true;
+    for (std::size_t i = 0; i < n; ++i) {
         FIdKeys[i] = IdKey(IdText(FIdList[i]));
+        if (i > 0 && sorted &&
+            (FIdKeys[i] < FIdKeys[i - 1] ||
+             (FIdKeys[i] == FIdKeys[i - 1] &&
+              IdText(FIdList[i]).size() < IdText(FIdList[i - 1]).size())))
+            sorted = false;
+    }
+    if (sorted)
+        return; // a saved file lists its records by ID
+    try {
+        std::vector<IdSortKey> keys;
+        keys.reserve(n);
+        Prefault(keys.data(), n * sizeof(IdSortKey));
+        for (std::size_t i = 0; i < n; ++i)
+            keys.push_back({FIdKeys[i], static_cast<std::uint32_t>(IdText(FIdList[i]).size()),
+                            static_cast<std::uint32_t>(i)});
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < n; ++i)
+            FIdKeys[i] = keys[i].Key;
+        Reorder(FIdList, keys);
+    } catch (const std::bad_alloc&) {
+        // Short of memory: the slower sort that needs none of its own.
+        std::stable_sort(FIdList.begin(), FIdList.end(), [](const TIdNode* a, const TIdNode* b) {
+            return CompareFolded(IdText(a), IdText(b)) < 0;
+        });
+        for (std::size_t i = 0; i < n; ++i)
+            FIdKeys[i] = IdKey(IdText(FIdList[i]));
+    }
+}
+
+void TIdStore::SortLoadedHandles() {
+    const std::size_t n = FHandleCombo.size();
+    try {
+        std::vector<HandleSortKey> keys;
+        keys.reserve(n);
+        Prefault(keys.data(), n * sizeof(HandleSortKey));
+        bool sorted = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            keys.push_back(
+                MakeHandleKey(HandleText(FHandleCombo[i]), static_cast<std::uint32_t>(i)));
+            if (i > 0 && sorted && keys[i] < keys[i - 1])
+                sorted = false;
+        }
+        if (sorted)
+            return;
+        std::sort(keys.begin(), keys.end());
+        Reorder(FHandleCombo, keys);
+    } catch (const std::bad_alloc&) {
+        std::stable_sort(FHandleCombo.begin(), FHandleCombo.end(),
+                         [](const TIdNode* a, const TIdNode* b) {
+                             return CompareFolded(HandleText(a), HandleText(b)) < 0;
+                         });
+    }
+}
+
+void TIdStore::FinishLoad() {
+    SortLoadedHandles();
+    SortLoadedIds();
     SearchListIndexSet();
     FLoading = false;
     if (FObserver)

@@ -67,6 +67,11 @@ public:
     void AppendLoaded(const TIdRecord& rec);
     // A new record appended as by AppendLoaded, for the caller to fill in place.
     TIdRecord& AppendLoadedRecord();
+    // Room for `n` records at once, for a reader that fills them straight from a file: `n`
+    // nodes one after another in memory (records zeroed). CommitLoaded appends the first
+    // `used` of them, in order, as by AppendLoaded, and gives the rest back.
+    TIdNode* ReserveLoaded(std::size_t n);
+    void CommitLoaded(std::size_t used);
     void FinishLoad();
 
     void SetObserver(StoreObserver* observer) { FObserver = observer; }
@@ -85,6 +90,8 @@ public:
 private:
     TIdNode* NewNode();
     void FreeNode(TIdNode* node);
+    void SortLoadedIds();
+    void SortLoadedHandles();
 
     std::unique_ptr<class NodePool> FPool;
     std::vector<TIdNode*> FIdList;      // owns the nodes (through FPool)
@@ -92,6 +99,8 @@ private:
     std::vector<std::uint64_t> FIdKeys; // IdKey of each IDlist entry
     StoreObserver* FObserver = nullptr;
     bool FLoading = false;
+    TIdNode* FRun = nullptr; // the nodes ReserveLoaded handed out, until CommitLoaded
+    std::size_t FRunSize = 0;
 };
 
 } // namespace quorix

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
@@ -33,6 +34,27 @@ void* MapBlock(std::size_t bytes) {
 }
 } // namespace
 
+void Prefault(void* p, std::size_t bytes) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+    if (end > begin + 4 * kPage) // not worth a call for a few pages
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
+void NodePool::AddBlock(std::size_t nodes) {
+    if (FBlocks.size() == FBlocks.capacity())
+        FBlocks.reserve(FBlocks.capacity() * 2 + 4);
+    const std::size_t bytes = nodes * sizeof(TIdNode);
+    void* mem = MapBlock(bytes);
+    if (mem == MAP_FAILED)
+        throw std::bad_alloc();
+    FBlocks.push_back({mem, bytes});
+    FBlockNodes = nodes;
+    FNext = static_cast<TIdNode*>(mem);
+    FEnd = FNext + nodes;
+}
+
 TIdNode* NodePool::New() {
     if (!FFree.empty()) {
         TIdNode* n = FFree.back();
@@ -40,24 +62,35 @@ TIdNode* NodePool::New() {
         return new (n) TIdNode();
     }
     if (FNext == FEnd) {
-        if (FBlocks.size() == FBlocks.capacity())
-            FBlocks.reserve(FBlocks.capacity() * 2 + 4);
         // Blocks double in size up to a limit, so small files stay small.
-        FBlockNodes =
-            FBlockNodes == 0 ? kFirstBlockNodes : std::min(FBlockNodes * 2, kMaxBlockNodes);
-        const std::size_t bytes = FBlockNodes * sizeof(TIdNode);
-        void* mem = MapBlock(bytes);
-        if (mem == MAP_FAILED)
-            throw std::bad_alloc();
-        FBlocks.push_back({mem, bytes});
-        FNext = static_cast<TIdNode*>(mem);
-        FEnd = FNext + FBlockNodes;
+        AddBlock(std::clamp(FBlockNodes * 2, kFirstBlockNodes, kMaxBlockNodes));
     }
     // Fresh anonymous pages are already zero: only the indexes need setting.
     TIdNode* n = FNext++;
     n->IdIndex = -1;
     n->HandleIndex = -1;
     return n;
+}
+
+TIdNode* NodePool::NewRun(std::size_t n) {
+    if (n == 0)
+        return FNext;
+    if (static_cast<std::size_t>(FEnd - FNext) < n) {
+        // A block of its own, prefaulted in one go: the reader is about to write every byte.
+        // The rest of the current block stays unused.
+        AddBlock(n);
+        Prefault(FNext, n * sizeof(TIdNode));
+    }
+    TIdNode* first = FNext;
+    FNext += n;
+    return first;
+}
+
+void NodePool::ReturnRunTail(TIdNode* from, std::size_t n) {
+    if (n == 0 || from + n != FNext)
+        return;
+    std::memset(static_cast<void*>(from), 0, sizeof(TIdNode));
+    FNext = from;
 }
 
 void NodePool::Free(TIdNode* node) try {

@@ -9,6 +9,10 @@
 
 namespace quorix {
 
+// Maps in the pages wholly inside [p, p + bytes) with one system call, where a first touch
+// would take one page fault each; memory that is about to be written anyway.
+void Prefault(void* p, std::size_t bytes);
+
 class NodePool {
 public:
     NodePool() = default;
@@ -18,11 +22,19 @@ public:
 
     // A fresh node (record zeroed, indexes -1). Throws std::bad_alloc when memory runs out.
     TIdNode* New();
+    // `n` fresh nodes one after another in memory (records zeroed, indexes not set), so that
+    // a reader can fill them straight from a file.
+    TIdNode* NewRun(std::size_t n);
+    // Gives back the last `n` nodes of the run that NewRun handed out last, unused; the
+    // first of them may have been written to and is zeroed again.
+    void ReturnRunTail(TIdNode* from, std::size_t n);
     void Free(TIdNode* node);
     // Frees every node at once.
     void Clear();
 
 private:
+    void AddBlock(std::size_t nodes);
+
     struct Block {
         void* Memory;
         std::size_t Bytes;

@@ -26,17 +26,23 @@ inline unsigned char FoldSingle(unsigned char c) {
 
 } // namespace
 
-Bytes FoldCase(BytesView text) {
-    Bytes out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (IsLeadByte(c) && i + 1 < out.size()) {
-            out[i + 1] = static_cast<char>(FoldTrail(c, static_cast<unsigned char>(out[i + 1])));
+void FoldCaseInto(BytesView text, char* out) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c) && i + 1 < n) {
+            out[i] = static_cast<char>(c);
+            out[i + 1] = static_cast<char>(FoldTrail(c, static_cast<unsigned char>(text[i + 1])));
             ++i;
         } else {
             out[i] = static_cast<char>(FoldSingle(c));
         }
     }
+}
+
+Bytes FoldCase(BytesView text) {
+    Bytes out(text.size(), '\0');
+    FoldCaseInto(text, out.data());
     return out;
 }
 

@@ -8,6 +8,8 @@ namespace quorix {
 
 // `text` with every capital folded to its small letter.
 Bytes FoldCase(BytesView text);
+// The same into `out`, which holds text.size() bytes.
+void FoldCaseInto(BytesView text, char* out);
 
 // <0, 0, >0 as a compares to b by folded bytes (unsigned); a shorter prefix sorts first.
 int CompareFolded(BytesView a, BytesView b);

@@ -16,10 +16,6 @@ constexpr int LeadIndex(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
 }
 
-constexpr bool IsTrailByte(unsigned char c) {
-    return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
 // Where a character has more than one code, the code Windows writes for it: a JIS X 0208 code
 // first, then NEC row 13 (87xx), then the IBM extensions (FA-FC), last the NEC-selected copies
 // of the IBM extensions (ED-EE). Smaller is preferred.

@@ -151,3 +151,21 @@ TEST(SettingsFileBounds, HugeOrSparseFileIsNeitherReadNorReplaced) {
     EXPECT_EQ(std::filesystem::file_size(file), IniFile::kFileLimit);
     EXPECT_EQ(ReadSetting(ini, settings::kLastIdList), 3);
 }
+
+TEST(SettingsFileBounds, AWriteThatWouldPassTheLimitIsRefused) {
+    TempDir dir;
+    const std::string file = dir.File("full.ini");
+    // Ten bytes under the limit: a value of the same length still fits, a new key does not.
+    const std::string full =
+        "[LastData]\nIDList=3\n;" + std::string(IniFile::kFileLimit - 32, 'x') + "\n";
+    WriteAll(file, full);
+    TIniGT ini = On(file);
+    EXPECT_THROW(ini.WriteString("Title", "memo1", "Name"), IniWriteError);
+    EXPECT_THROW(WriteSaveStepSettings(ini, Sample()), IniWriteError);
+    EXPECT_EQ(ReadAll(file), full);
+    EXPECT_EQ(ReadSetting(ini, settings::kLastIdList), 3);
+
+    ini.WriteInteger("LastData", "IDList", 7);
+    EXPECT_EQ(std::filesystem::file_size(file), IniFile::kFileLimit - 10);
+    EXPECT_EQ(ReadSetting(ini, settings::kLastIdList), 7);
+}

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/CaseFold.h"
+
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorix;
 using quorix::test::ReadAll;
@@ -15,14 +20,8 @@ using quorix::test::WriteAll;
 
 namespace {
 
-// A record of `size` bytes with the given fields (length-prefixed at the layout's offsets).
 std::string OldRecord(int size, const std::vector<std::pair<int, std::string>>& fields) {
-    std::string r(static_cast<std::size_t>(size), '\0');
-    for (const auto& [offset, text] : fields) {
-        r[static_cast<std::size_t>(offset)] = static_cast<char>(text.size());
-        r.replace(static_cast<std::size_t>(offset) + 1, text.size(), text);
-    }
-    return r;
+    return test::RecordBytes(size, fields);
 }
 
 std::string Header(int size, const std::string& version) {
@@ -177,6 +176,109 @@ TEST(DataFileRead, MoreThan65535RecordsLoadWhole) {
     TIdStore store;
     EXPECT_EQ(LoadBytes(bytes, store).Status, LoadStatus::Ok);
     EXPECT_EQ(store.Count(), n);
+}
+
+namespace {
+// `n` records with IDs in falling order, so that loading has to sort them.
+std::string FallingRecords(int n) {
+    std::string bytes;
+    for (int i = n; i > 0; --i) {
+        char id[16], handle[16];
+        std::snprintf(id, sizeof id, "ABC%05d", i);
+        std::snprintf(handle, sizeof handle, "h%d", (i * 37) % 101);
+        bytes += Rec651(id, handle, "2001/02/03 4:05:06", std::to_string(i));
+    }
+    return bytes;
+}
+
+// Memory whose size is told wrong, as for a file that grew or shrank while it was read.
+struct MisjudgedSource : MemorySource {
+    MisjudgedSource(std::string_view bytes, std::int64_t size) : MemorySource(bytes), Told(size) {}
+    std::int64_t Size() const override { return Told; }
+    std::int64_t Told;
+};
+} // namespace
+
+TEST(DataFileRead, LargeFileLoadsWholeRecordsSortedWhateverItsSizeSaid) {
+    // More records than one read takes; then a piece of a record.
+    const int n = 2500;
+    const std::string whole = Header(651, "v1.22") + FallingRecords(n);
+    const std::string pastEnd = "読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました";
+    TempDir dir;
+    const std::string path = dir.File("big.dat");
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        std::int64_t ToldRecords; // -1: a real file of these bytes
+        std::string Message;
+    } cases[] = {
+        {"file", whole, -1, ""},
+        {"file with a piece of a record", whole + std::string(100, 'x'), -1, pastEnd},
+        {"grew while read", whole, 3, ""},
+        {"shrank while read", whole, n + 500, ""},
+        {"shrank into a record", whole.substr(0, whole.size() - 10), n + 500, pastEnd},
+    };
+    for (const auto& c : cases) {
+        TIdStore store;
+        LoadResult r;
+        if (c.ToldRecords < 0) {
+            WriteAll(path, c.Bytes);
+            r = LoadDataFile(path, store);
+        } else {
+            MisjudgedSource src(c.Bytes, 651 * (c.ToldRecords + 1));
+            r = ReadDataFile(src, "x.dat", store);
+        }
+        EXPECT_EQ(r.Message, c.Message) << c.What;
+        const int expected = static_cast<int>(c.Bytes.size() / 651) - 1;
+        ASSERT_EQ(store.Count(), expected) << c.What;
+        for (int i = 0; i < store.Count(); ++i) {
+            const int number = n - expected + 1 + i; // the last records are the smallest IDs
+            char id[16];
+            std::snprintf(id, sizeof id, "ABC%05d", number);
+            ASSERT_EQ(store.IdAt(i)->Rec.ID(), id) << c.What;
+            ASSERT_EQ(store.IdAt(i)->Rec.LastPick(), std::to_string(number)) << c.What;
+            ASSERT_EQ(store.IdAt(i)->IdIndex, i);
+            ASSERT_EQ(store.HandleAt(i)->HandleIndex, i);
+            if (i > 0) {
+                ASSERT_LE(CompareFolded(store.HandleAt(i - 1)->Rec.Handle(),
+                                        store.HandleAt(i)->Rec.Handle()),
+                          0);
+            }
+        }
+    }
+}
+
+TEST(DataFileRead, ChangingTheFileAfterLoadingChangesNothingShownOrSaved) {
+    TempDir dir;
+    const std::string path = dir.File("live.dat");
+    const std::string original = Header(651, "v1.22") + FallingRecords(3000);
+    WriteAll(path, original);
+    TIdStore store;
+    ASSERT_EQ(LoadDataFile(path, store).Status, LoadStatus::Ok);
+    StringSink before;
+    ASSERT_EQ(WriteDataFile(before, store), 0);
+
+    // Rewritten in place with other bytes, cut short, emptied, replaced by another file.
+    const auto inPlace = [&](const std::string& bytes) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    };
+    inPlace(std::string(original.size(), 'x'));
+    ASSERT_EQ(::truncate(path.c_str(), 651 * 10), 0);
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    WriteAll(dir.File("other.dat"), Header(651, "v1.22"));
+    ASSERT_EQ(::rename(dir.File("other.dat").c_str(), path.c_str()), 0);
+
+    EXPECT_EQ(store.Count(), 3000);
+    EXPECT_EQ(store.RecordAt(0).ID(), "ABC00001");
+    EXPECT_EQ(store.RecordAt(2999).Memo(1), "");
+    StringSink after;
+    ASSERT_EQ(WriteDataFile(after, store), 0);
+    EXPECT_TRUE(after.Bytes() == before.Bytes());
+    ASSERT_TRUE(SaveDataFile(path, store).Ok);
+    EXPECT_TRUE(ReadAll(path) == before.Bytes());
 }
 
 TEST(DataFileWrite, WritesHeaderAndRecordsInIdOrder) {

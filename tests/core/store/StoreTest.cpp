@@ -147,6 +147,38 @@ TEST(Store, LoadingSortsStablyLikeInsertionOneByOne) {
     ExpectIndexesMatch(loaded);
 }
 
+TEST(Store, LoadingAgreesWithInsertionForOddTexts) {
+    // Texts of bytes that fold or sort unusually, with long shared prefixes and repeats:
+    // the packed sort keys must order them exactly as inserting one by one does.
+    const std::vector<std::string> pieces = {
+        "a", "A", std::string(1, '\0'), "\x82\x60", "\x82\x81", "\x82", "\xff", "z", "_"};
+    std::uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<std::pair<std::string, std::string>> recs;
+    for (int i = 0; i < 3000; ++i) {
+        std::string id, handle(static_cast<std::size_t>(next() >> 27), 'x'); // shared prefix
+        for (int k = static_cast<int>(next() >> 29); k > 0; --k)
+            id += pieces[(next() >> 16) % pieces.size()];
+        for (int k = static_cast<int>(next() >> 28); k > 0; --k)
+            handle += pieces[(next() >> 16) % pieces.size()];
+        recs.emplace_back(id, handle);
+    }
+    TIdStore loaded, inserted;
+    loaded.BeginLoad();
+    for (const auto& [id, h] : recs) {
+        loaded.AppendLoaded(Rec(id, h));
+        inserted.Insert(Rec(id, h));
+    }
+    loaded.FinishLoad();
+    ASSERT_EQ(loaded.Count(), inserted.Count());
+    for (int i = 0; i < loaded.Count(); ++i) {
+        // The same record at each place, not only an equal text.
+        ASSERT_EQ(loaded.IdAt(i)->Rec.Bytes, inserted.IdAt(i)->Rec.Bytes) << i;
+        ASSERT_EQ(loaded.HandleAt(i)->Rec.Bytes, inserted.HandleAt(i)->Rec.Bytes) << i;
+    }
+    ExpectIndexesMatch(loaded);
+}
+
 namespace {
 struct RecordingObserver : StoreObserver {
     std::vector<std::string> Events;

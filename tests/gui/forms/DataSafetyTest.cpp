@@ -119,6 +119,23 @@ private slots:
         QVERIFY(s.F->PickTimer->isActive());
     }
 
+    void closingUnnamedDataWhoseSaveAsFailedKeepsTheWindow() {
+        Started s;
+        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        s.F->NewFileCreateClick();
+        s.F->Store.Insert(Rec("NEW00001", "n"));
+        s.P.Prompt.Clear();
+        const std::string target = s.P.Path("new.dat");
+        DiskFull full(target);
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        s.P.Prompt.AnswerFile(QString::fromStdString(target));
+        QVERIFY(!s.F->close());
+        QCOMPARE(s.P.Prompt.BoxTexts(), (QStringList{kSaveNew, kDiskFull}));
+        QCOMPARE(s.F->Store.Count(), 1);
+        QVERIFY(s.F->StampChanged);
+        QVERIFY(!Exists(target));
+    }
+
     void switchingUnnamedDataOffersSaveAsFirst_data() {
         QTest::addColumn<int>("how");
         QTest::newRow("save dialog cancelled: no switch") << 0;
