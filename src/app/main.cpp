@@ -1,5 +1,6 @@
 // QuorixW: the program's entry. The splash first, then the application, the command-line
 // check and the forms; then the message loop.
+#include "app/QuorixApplication.h"
 #include "components/Fonts.h"
 #include "components/PanelButtonAccessible.h"
 #include "core/settings/AppDir.h"
@@ -7,6 +8,7 @@
 #include "forms/StartUp.h"
 #include "platform/Clipboard.h"
 #include "platform/QtUserPrompt.h"
+#include "resources/Resources.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -53,7 +55,9 @@ int main(int argc, char** argv) {
         param = std::string(argv[1]);
     const std::string programFile = quorix::ProgramFilePath(argv[0]);
 
-    QApplication app(argc, argv);
+    quorix::TQuorixApplication app(argc, argv);
+    // The program icon on every window: task bar, dialogs, About.
+    QApplication::setWindowIcon(quorix::res::ProgramIcon());
     quorix::InstallFontSubstitutes();
     quorix::InstallPanelButtonAccessibility();
     auto* splash = new quorix::TQuorixWinSplash;
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new QuorixStyle);
 
     quorix::QtUserPrompt prompt;
+    app.SetPrompt(&prompt);
     quorix::QtClipboard clipboard;
     quorix::FormEnv env;
     env.Prompt = &prompt;
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
     if (!forms) {
         if (quorix::QuorixWinSplash)
             quorix::QuorixWinSplash->Release();
+        app.SetPrompt(nullptr);
         return 0;
     }
     prompt.SetParentWindow(forms->QuorixForm.get());
@@ -84,5 +90,6 @@ int main(int argc, char** argv) {
     quorix::FinishStartUp(*forms);
     const int rc = QApplication::exec();
     forms.reset();
+    app.SetPrompt(nullptr);
     return rc;
 }

@@ -28,6 +28,11 @@ Q_ENUM_NS(TButtonLayout)
 
 // The panel button's state; the number also selects the glyph cell.
 enum TButtonState { bsUp = 0, bsDisabled = 1, bsDown = 2, bsFlat = 3 };
+
+// Whether pressing the left button on a control starts dragging it, and the phase of a drag
+// over a control.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 Q_ENUM_NS(TButtonState)
 
 } // namespace ctrl

@@ -145,6 +145,9 @@ public:
     bool Tracking() const { return FTracking; }
     bool PressedInside() const { return FPressedInside; }
     TBtnGlyph& GlyphObject() { return *FGlyph; }
+    // A number the forms keep with the button (what the button's command is in the middle of).
+    int Tag() const { return FTag; }
+    void SetTag(int value) { FTag = value; }
 
     // Clicks the button (fires clicked()).
     void Click();
@@ -172,6 +175,7 @@ private:
     int FSpacing = 4;
     int FMargin = -1;
     TButtonState FState = bsFlat;
+    int FTag = 0;
     bool FPressedInside = false;
     bool FTracking = false;
     bool FMouseInControl = false;

@@ -49,10 +49,10 @@ const char* GlyphPath(Glyph glyph) {
 
 } // namespace
 
-QWidget* MakePanelButton(QWidget* parent, const char* name, const QString& caption,
-                         const QString& hint, const QRect& geometry, Glyph glyph,
-                         std::function<void()> onClick, const QFont* font,
-                         const QColor& fontColor) {
+TPanelButton* MakePanelButton(QWidget* parent, const char* name, const QString& caption,
+                              const QString& hint, const QRect& geometry, Glyph glyph,
+                              std::function<void()> onClick, const QFont* font,
+                              const QColor& fontColor) {
     auto* b = new TPanelButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->SetCaption(caption);
@@ -73,8 +73,8 @@ QWidget* MakePanelButton(QWidget* parent, const char* name, const QString& capti
     return b;
 }
 
-QWidget* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
-                     const QRect& geometry) {
+TExLabel* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
+                      const QRect& geometry) {
     auto* l = new TExLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 16, true));
@@ -94,8 +94,8 @@ QWidget* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
     return l;
 }
 
-QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
-                     const QColor& color, const QRect& geometry) {
+THSLabel* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                      const QColor& color, const QRect& geometry) {
     auto* l = new THSLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(font);
@@ -107,8 +107,8 @@ QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, 
     return l;
 }
 
-QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
-                     const QColor& color, const QColor& background, const QRect& geometry) {
+THSPanel* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                      const QColor& color, const QColor& background, const QRect& geometry) {
     auto* p = new THSPanel(parent);
     p->setObjectName(QString::fromLatin1(name));
     p->setFont(font);

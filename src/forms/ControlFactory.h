@@ -14,6 +14,11 @@ class QWidget;
 
 namespace quorix {
 
+class TExLabel;
+class THSLabel;
+class THSPanel;
+class TPanelButton;
+
 // A font of the forms by the name they were designed with ("ＭＳ ゴシック", "ＭＳ Ｐゴシック",
 // "Arial"), in characters of `pixelSize` pixels.
 QFont FormFont(const QString& designName, int pixelSize, bool bold, bool italic = false);
@@ -36,22 +41,22 @@ enum class Glyph {
 
 // A flat tool-bar button showing its glyph and caption, a frame while the mouse is over it,
 // and its hint as a tool tip. `onClick` may be empty (a button whose command is not there).
-QWidget* MakePanelButton(QWidget* parent, const char* name, const QString& caption,
-                         const QString& hint, const QRect& geometry, Glyph glyph,
-                         std::function<void()> onClick, const QFont* font = nullptr,
-                         const QColor& fontColor = Qt::black);
+TPanelButton* MakePanelButton(QWidget* parent, const char* name, const QString& caption,
+                              const QString& hint, const QRect& geometry, Glyph glyph,
+                              std::function<void()> onClick, const QFont* font = nullptr,
+                              const QColor& fontColor = Qt::black);
 
 // A section caption: a teal ellipse with an aqua outline carrying yellow bold text with a
 // navy copy 3 pixels down and to the right.
-QWidget* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
-                     const QRect& geometry);
+TExLabel* MakeExLabel(QWidget* parent, const char* name, const QString& caption,
+                      const QRect& geometry);
 
 // A label whose caption has a one-pixel white shadow.
-QWidget* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
-                     const QColor& color, const QRect& geometry);
+THSLabel* MakeHSLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                      const QColor& color, const QRect& geometry);
 
 // A raised panel whose caption has a one-pixel white shadow.
-QWidget* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
-                     const QColor& color, const QColor& background, const QRect& geometry);
+THSPanel* MakeHSPanel(QWidget* parent, const char* name, const QString& caption, const QFont& font,
+                      const QColor& color, const QColor& background, const QRect& geometry);
 
 } // namespace quorix

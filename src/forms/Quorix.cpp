@@ -3,15 +3,24 @@
 
 #include "resources/Resources.h"
 
+#include "components/Exlabl3D.h"
+#include "components/PnlBtn.h"
 #include "core/settings/AppDir.h"
 #include "core/settings/SettingsCatalogue.h"
 #include "forms/ControlFactory.h"
+#include "forms/Cp932Edit.h"
+#include "forms/EditIn.h"
 #include "forms/IdListView.h"
 #include "forms/MemoGrid.h"
 #include "forms/ProBar.h"
+#include "forms/QuorixSplash.h"
+#include "forms/SearchPanel.h"
 #include "forms/StoreModels.h"
+#include "forms/TitleEdit.h"
 #include "platform/Clipboard.h"
+#include "platform/HotKey.h"
 #include "platform/WindowPlace.h"
+#include "platform/WindowState.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -23,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -65,15 +73,6 @@ QFrame* MakeFrame(QWidget* parent, const char* name, const QRect& geometry,
     return f;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption,
-                  const QRect& geometry) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 16, true));
-    l->setGeometry(geometry);
-    return l;
-}
-
 QAction* MakeAction(QMenu* menu, const char* name, const QString& caption,
                     std::function<void()> handler = {}) {
     QAction* a = menu->addAction(caption);
@@ -109,6 +108,8 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     : QWidget(parent), FPrompt(*env.Prompt), FClipboard(*env.Clipboard),
       FProgramFile(env.ProgramFile), FParamFile(env.ParamFile) {
     AppDir = env.AppDir;
+    FHotKey = env.HotKey;
+    FWindowState = env.WindowState;
     setObjectName(QStringLiteral("QuorixForm"));
     setWindowTitle(QStringLiteral("QuorixWin"));
     resize(kDesignWidth - kFrameWidth, kHiddenPanelHeight - kFrameHeight);
@@ -129,11 +130,18 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     BuildRecordArea();
     BuildSearchPanel();
     BuildMenus();
+    BuildResidency();
 
     PickTimer = new QTimer(this);
     PickTimer->setObjectName(QStringLiteral("PickTimer"));
     PickTimer->setInterval(100);
     connect(PickTimer, &QTimer::timeout, this, &TQuorixForm::PickTimerTimer);
+
+    InputForm = new TInputForm(this);
+    InputForm->SetOnRefused([this] { FPrompt.Beep(); });
+    InputForm->FormCreate(kDesignWidth);
+    TitleEditForm = new TTitleEditForm(this);
+    TitleEditForm->SetOnRefused([this] { FPrompt.Beep(); });
 
     DataFileSelect.DefaultExt = QStringLiteral(".dat");
     NewFileSave.Title = QStringLiteral("QuorixWﾃﾞｰﾀﾌｧｲﾙの保存");
@@ -155,6 +163,7 @@ TProcessBarForm& TQuorixForm::ProgressForm() {
 }
 
 TQuorixForm::~TQuorixForm() {
+    FormDestroy();
     Store.SetObserver(nullptr);
     delete FBridge;
 }
@@ -177,19 +186,20 @@ void TQuorixForm::BuildToolBar() {
                         QRect(170, y, 28, h), Glyph::NewFile, [this] { NewFileCreateClick(); });
     NewRegist =
         MakePanelButton(Panel1, "NewRegist", QStringLiteral("登録"), QStringLiteral("新規登録"),
-                        QRect(202, y, 54, h), Glyph::Register, {});
-    SearchButton = MakePanelButton(Panel1, "SearchButton", QStringLiteral("検索"), {},
-                                   QRect(258, y, 48, h), Glyph::Search, {});
+                        QRect(202, y, 54, h), Glyph::Register, [this] { ManualRegClick(); });
+    SearchButton =
+        MakePanelButton(Panel1, "SearchButton", QStringLiteral("検索"), {}, QRect(258, y, 48, h),
+                        Glyph::Search, [this] { AllSearchClick(); });
     OptionSet = MakePanelButton(Panel1, "OptionSet", {}, QStringLiteral("ｵﾌﾟｼｮﾝ設定"),
                                 QRect(308, y, 28, h), Glyph::Option, {});
     HelpButton = MakePanelButton(Panel1, "HelpButton", {}, QStringLiteral("Help表示"),
                                  QRect(348, y, 28, h), Glyph::Help, {});
     const QFont handleFont = FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 19, true);
-    HandleEdit = MakePanelButton(Panel1, "HandleEdit", QStringLiteral("ハンドル"),
-                                 QStringLiteral("ﾊﾝﾄﾞﾙ検索"), QRect(6, 34, 98, 23), Glyph::None, {},
-                                 &handleFont, Qt::red);
+    HandleEdit = MakePanelButton(
+        Panel1, "HandleEdit", QStringLiteral("ハンドル"), QStringLiteral("ﾊﾝﾄﾞﾙ検索"),
+        QRect(6, 34, 98, 23), Glyph::None, [this] { HandleClick(); }, &handleFont, Qt::red);
     // Buttons whose commands come with later parts of the program stay disabled.
-    for (QWidget* b : {MinimizeBtn, NewRegist, SearchButton, OptionSet, HelpButton, HandleEdit})
+    for (QWidget* b : {MinimizeBtn, OptionSet, HelpButton})
         b->setEnabled(false);
 
     HandleCombo = new QComboBox(Panel1);
@@ -215,9 +225,9 @@ void TQuorixForm::BuildRecordArea() {
     ExLabel2 = MakeExLabel(this, "ExLabel2", QStringLiteral("ＩＤリスト"), QRect(10, 72, 84, 22));
     Bevel2 = MakeFrame(this, "Bevel2", QRect(112, 68, 271, 30));
     ExLabel1 = MakeExLabel(this, "ExLabel1", QStringLiteral("個人情報"), QRect(205, 72, 84, 22));
-    EditButton = MakePanelButton(this, "EditButton", {}, QStringLiteral("ﾃﾞｰﾀの編集"),
-                                 QRect(348, 70, 28, 26), Glyph::Edit, {});
-    EditButton->setEnabled(false);
+    EditButton =
+        MakePanelButton(this, "EditButton", {}, QStringLiteral("ﾃﾞｰﾀの編集"),
+                        QRect(348, 70, 28, 26), Glyph::Edit, [this] { EditButtonClick(); });
     Bevel5 = MakeFrame(this, "Bevel5", QRect(108, 98, 268, 200));
     Bevel5->lower();
 
@@ -266,40 +276,28 @@ void TQuorixForm::BuildRecordArea() {
 }
 
 void TQuorixForm::BuildSearchPanel() {
-    SearchPanel =
-        MakeFrame(this, "SearchPanel", QRect(0, kSearchPanelTop, 381, 159), QFrame::NoFrame);
+    SearchPanel = new TSearchPanel(Results, this);
+    SearchPanel->setGeometry(0, kSearchPanelTop, 381, 159);
     SearchPanel->hide();
-    Bevel3 = MakeFrame(SearchPanel, "Bevel3", QRect(0, 4, 253, 153));
-    Bevel4 = MakeFrame(SearchPanel, "Bevel4", QRect(256, 4, 125, 153));
-    SearchListTitle = MakeExLabel(SearchPanel, "SearchListTitle", QStringLiteral("検索結果"),
-                                  QRect(77, 11, 84, 22));
-    ExLabel3 =
-        MakeExLabel(SearchPanel, "ExLabel3", QStringLiteral("検索文字"), QRect(273, 11, 84, 22));
-    AllRegist =
-        MakePanelButton(SearchPanel, "AllRegist", {}, QStringLiteral("選択されているIDの一括登録"),
-                        QRect(224, 11, 25, 25), Glyph::BulkRegister, {});
-    AllRegist->setEnabled(false);
-    AllRegist->hide();
-    SearchGetList = new QListWidget(SearchPanel);
-    SearchGetList->setObjectName(QStringLiteral("SearchGetList"));
-    SearchGetList->setFont(FormFont(QStringLiteral("ＭＳ ゴシック"), 15, true));
-    SearchGetList->setUniformItemSizes(true);
-    SearchGetList->setSortingEnabled(true);
-    SearchGetList->setGeometry(4, 44, 245, 100);
-    SearchText = new QLineEdit(SearchPanel);
-    SearchText->setObjectName(QStringLiteral("SearchText"));
-    SearchText->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 19, true));
-    SearchText->setGeometry(264, 44, 109, 27);
-    GetNoTitle =
-        MakeLabel(SearchPanel, "GetNoTitle", QStringLiteral("該当件数"), QRect(268, 80, 70, 18));
-    PickNo = MakeLabel(SearchPanel, "PickNo", QStringLiteral("0"), QRect(324, 100, 12, 18));
-    PickNo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Ken = MakeLabel(SearchPanel, "Ken", QStringLiteral("件"), QRect(340, 100, 18, 18));
-    SearchStart = new QPushButton(QStringLiteral("検索開始"), SearchPanel);
-    SearchStart->setObjectName(QStringLiteral("SearchStart"));
-    SearchStart->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 15, true));
-    SearchStart->setGeometry(280, 124, 77, 21);
-    SearchStart->setEnabled(false);
+    Bevel3 = SearchPanel->Bevel3;
+    Bevel4 = SearchPanel->Bevel4;
+    SearchListTitle = SearchPanel->SearchListTitle;
+    ExLabel3 = SearchPanel->ExLabel3;
+    AllRegist = SearchPanel->AllRegist;
+    connect(AllRegist, &TPanelButton::clicked, this, [this] { AllRegistClick(); });
+    SearchGetList = SearchPanel->SearchGetList;
+    SearchText = SearchPanel->SearchText;
+    GetNoTitle = SearchPanel->GetNoTitle;
+    PickNo = SearchPanel->PickNo;
+    Ken = SearchPanel->Ken;
+    SearchStart = SearchPanel->SearchStart;
+    SearchPanel->SetDrawItem([this](QPainter& p, int row, const QRect& r, bool selected) {
+        SearchGetListDrawItem(p, row, r, selected);
+    });
+    SearchPanel->SetOnDoubleClick([this] { SearchGetListClick(); });
+    SearchPanel->SetOnSearchKey([this](int key) { return SearchTextKeyPress(key); });
+    SearchText->SetOnRefused([this] { FPrompt.Beep(); });
+    connect(SearchStart, &QPushButton::clicked, this, [this] { SearchStartClick(); });
 }
 
 void TQuorixForm::BuildMenus() {
@@ -308,20 +306,31 @@ void TQuorixForm::BuildMenus() {
     ToClip = PopupMenu1->addMenu(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込"));
     ToClip->setObjectName(QStringLiteral("ToClip"));
     ToClip->menuAction()->setObjectName(QStringLiteral("ToClip"));
-    IDHdl = MakeAction(ToClip, "IDHdl", QStringLiteral("ID + Handle"));
-    ID = MakeAction(ToClip, "ID", QStringLiteral("ID"));
-    Hd = MakeAction(ToClip, "Hd", QStringLiteral("Handle"));
+    // The eleven copy items share IDClick; each item's tag chooses its text.
+    auto copyItem = [this](const char* name, const QString& caption, int tag) {
+        QAction* a = MakeAction(ToClip, name, caption, [this, tag] { IDClick(tag); });
+        a->setData(tag);
+        return a;
+    };
+    IDHdl = copyItem("IDHdl", QStringLiteral("ID + Handle"), 0);
+    ID = copyItem("ID", QStringLiteral("ID"), 1);
+    Hd = copyItem("Hd", QStringLiteral("Handle"), 2);
     for (int i = 0; i < 7; ++i) {
         const QByteArray name = "No" + QByteArray::number(i + 1);
-        No[i] = MakeAction(ToClip, name.constData(), QString::fromLatin1(name));
+        No[i] = copyItem(name.constData(), QString::fromLatin1(name), 3 + i);
     }
-    All = MakeAction(ToClip, "All", QStringLiteral("ALL"));
+    All = copyItem("All", QStringLiteral("ALL"), 10);
     PopupMenu1->addSeparator();
-    ManualReg = MakeAction(PopupMenu1, "ManualReg", QStringLiteral("ﾏﾆｭｱﾙ登録"));
-    Editor = MakeAction(PopupMenu1, "Editor", QStringLiteral("ﾃﾞｰﾀ編集"));
-    DataDelete = MakeAction(PopupMenu1, "DataDelete", QStringLiteral("ﾃﾞｰﾀ削除"));
-    Search = MakeAction(PopupMenu1, "Search", QStringLiteral("ﾃﾞｰﾀ検索"));
-    TitleEdit = MakeAction(PopupMenu1, "TitleEdit", QStringLiteral("項目名編集"));
+    ManualReg = MakeAction(PopupMenu1, "ManualReg", QStringLiteral("ﾏﾆｭｱﾙ登録"),
+                           [this] { ManualRegClick(); });
+    Editor =
+        MakeAction(PopupMenu1, "Editor", QStringLiteral("ﾃﾞｰﾀ編集"), [this] { EditButtonClick(); });
+    DataDelete = MakeAction(PopupMenu1, "DataDelete", QStringLiteral("ﾃﾞｰﾀ削除"),
+                            [this] { DataDeleteClick(); });
+    Search =
+        MakeAction(PopupMenu1, "Search", QStringLiteral("ﾃﾞｰﾀ検索"), [this] { AllSearchClick(); });
+    TitleEdit = MakeAction(PopupMenu1, "TitleEdit", QStringLiteral("項目名編集"),
+                           [this] { TitleEditClick(); });
     PopupMenu1->addSeparator();
     SelectFile = MakeAction(PopupMenu1, "SelectFile", QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの切換･読込"),
                             [this] { SelectFileClick(); });
@@ -329,7 +338,8 @@ void TQuorixForm::BuildMenus() {
                             [this] { RenameSaveClick(); });
     NewFileCreate = MakeAction(PopupMenu1, "NewFileCreate", QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの新規作成"),
                                [this] { NewFileCreateClick(); });
-    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"));
+    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"),
+                         [this] { FromLogClick(); });
     Converter = MakeAction(PopupMenu1, "Converter", QStringLiteral("DOS版 Quorixﾃﾞｰﾀ変換"),
                            [this] { ConverterClick(); });
     PopupMenu1->addSeparator();
@@ -404,17 +414,16 @@ void TQuorixForm::FormCreate() {
 }
 
 void TQuorixForm::ShowAtStart() {
-    if (FMinimiseAtStart)
-        showMinimized();
-    else
-        ShowWindowBy(*this, FStartShow == kShowMaximized ? kShowMaximized : kShowNormal);
-}
-
-void TQuorixForm::Minimise() {
-    if (isVisible())
-        showMinimized();
-    else
-        FMinimiseAtStart = true;
+    if (FMinimised) {
+        // Nothing comes up that the splash could wait for.
+        if (QuorixWinSplash)
+            QuorixWinSplash->Release();
+        // In resident mode only the tray icon remains; else the task-bar entry.
+        if (!ResidentInTray())
+            showMinimized();
+        return;
+    }
+    ShowWindowBy(*this, FStartShow == kShowMaximized ? kShowMaximized : kShowNormal);
 }
 
 bool TQuorixForm::FormClose() {
@@ -480,8 +489,10 @@ void TQuorixForm::FormResize() {
     SearchText->resize(w - SearchText->x() - kFormMargin - 3, SearchText->height());
     CentreOver(SearchStart, Bevel4);
     CentreOver(GetNoTitle, Bevel4);
-    CentreOver(PickNo, Bevel4);
+    PickNo->move(Bevel4->x() + (Bevel4->width() - 12) / 2 - (PickNo->width() - 12), PickNo->y());
     Ken->move(PickNo->x() + PickNo->width() + 6, Ken->y());
+    if (InputForm)
+        InputForm->FormCreate(w);
 }
 
 bool TQuorixForm::eventFilter(QObject* watched, QEvent* event) {

@@ -3,7 +3,13 @@
 // menus, the settings file in use and the steps that load, save and switch data files.
 // The handlers keep their design names; the work they share with other front ends lives in
 // the core. Sources: Quorix.cpp (construction and lifecycle), QuorixFiles.cpp (loading,
-// saving, switching), QuorixBrowse.cpp (record display), QuorixConvert.cpp (DOS list conversion).
+// saving, switching), QuorixBrowse.cpp (record display), QuorixRecords.cpp (registering,
+// editing, deleting), QuorixSearch.cpp (search panel and searches), QuorixTitles.cpp
+// (memo titles and the copy menu), QuorixResidency.cpp (minimise, restore, the tray icon),
+// QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help and About),
+// QuorixPick.cpp (the clipboard watch, bulk registration, log pick), QuorixConvert.cpp
+// (DOS list conversion).
+#include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
@@ -23,7 +29,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QListWidget;
 class QMenu;
 class QPainter;
 class QPushButton;
@@ -33,7 +38,19 @@ class QTimer;
 namespace quorix {
 
 class ClipboardPort;
+class HotKeyPort;
 class MemoGridModel;
+class TOptionForm;
+class TTaskTray;
+class WindowStatePort;
+enum class TMouseButton;
+class PickPause;
+class TCp932Edit;
+class TExLabel;
+class TInputForm;
+class TPanelButton;
+class TSearchPanel;
+class TTitleEditForm;
 class StoreListModel;
 class StoreViewBridge;
 class TProcessBarForm;
@@ -45,6 +62,10 @@ struct FormEnv {
     std::string ProgramFile;              // the program's own path
     std::string AppDir;                   // the program directory; empty: resolved from ProgramFile
     std::optional<std::string> ParamFile; // the first command-line parameter, as given
+    // The desktop's hot key and window state; when not given, the form takes the forms
+    // that suit the platform it runs on.
+    HotKeyPort* HotKey = nullptr;
+    WindowStatePort* WindowState = nullptr;
 };
 
 // How the save step ended.
@@ -71,6 +92,39 @@ public:
     void ExitButtonClick();
     void FormResize();
 
+    // --- residency (QuorixResidency.cpp)
+    // The application's minimise and restore: every way of minimising or restoring ends
+    // here. Minimise does nothing when the program is minimised already, restore nothing
+    // unless it is; then they call Mini or Rest.
+    void ApplicationMinimize();
+    void ApplicationRestore();
+    void Mini();
+    void Rest();
+    // The program is minimised (to the task bar, or to the tray in resident mode).
+    bool Minimised() const { return FMinimised; }
+    // Resident mode is in force: the tray icon is registered and a tray shows it.
+    bool ResidentInTray() const;
+    void MinimizeBtnClick();
+    void FormKeyDown(int key);
+    void RestFormClick();
+    void TaskTrayMouseDown(TMouseButton button);
+    void WinSmallClick();
+    void TaskTrayExecClick();
+    // The residency steps of loading a data file: ticks, tray icon and its tip.
+    void ApplyResidencySettings();
+
+    // --- hot key and options (QuorixHotKey.cpp)
+    void SetToHotKey();
+    void WMHotKey(int id);
+    void OptionSetClick();
+    // Steps 2 to 6 of the options dialog's OK.
+    void ApplyOptionForm();
+    void FormDestroy();
+
+    // --- help and About (QuorixHelp.cpp)
+    void HelpButtonClick();
+    void KVersion1Click();
+
     // --- files (QuorixFiles.cpp)
     void LoadFileSeq();
     void NewFileLoad();
@@ -93,7 +147,43 @@ public:
     void MemoDrawCell(QPainter& painter, int col, int row, const QRect& rect);
 
     // --- picking (QuorixPick.cpp)
+    // One pass of the clipboard watch: reads a changed clipboard and shows what it found.
     void PickTimerTimer();
+    // Registers the selected marked result lines without the entry dialog.
+    void AllRegistClick();
+    // Picks every line with an ID from a log file into the result list.
+    void FromLogClick();
+
+    // --- registering, editing, deleting (QuorixRecords.cpp)
+    // Empties the entry dialog's edits and puts the current titles on its labels.
+    void InputFormDataClear();
+    // The entry dialog's handle and memos into `rec`, each cut to its field (24 / 80 bytes).
+    void EditToRecord(TIdRecord& rec);
+    // Stores a new record for `id` from the entry dialog, stamped now, in both lists; sets
+    // DataEdited. Selects and shows nothing.
+    void StoreRegistData(BytesView id);
+    // Shows the entry dialog for `id`; on OK stores the record, selects and shows it and
+    // gives true. The caller has paused the clipboard watch and prepared the dialog.
+    bool RegisterID(BytesView id);
+    // The record and the current titles into the entry dialog.
+    void RecordToEdit(const TIdRecord& rec);
+    void EditButtonClick();
+    void ManualRegClick();
+    void DataDeleteClick();
+
+    // --- search panel (QuorixSearch.cpp)
+    void AllSearchClick();
+    void HandleClick();
+    void SearchStartClick();
+    // A key typed in SearchText: Enter starts the search and is taken (true).
+    bool SearchTextKeyPress(int key);
+    void SearchGetListClick();
+    void SearchGetListDrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
+
+    // --- memo titles and the copy menu (QuorixTitles.cpp)
+    void TitleEditClick();
+    // Copy item `tag` (0 "ID + Handle" ... 10 "ALL") of the selected record to the clipboard.
+    void IDClick(int tag);
 
     // --- DOS list conversion (QuorixConvert.cpp)
     void ConverterClick();
@@ -107,7 +197,9 @@ public:
     // Column 0 and column 1 of the grid.
     const Bytes& MemoCell(int col, int row) const;
     // The minimise that start-up asks for when a residency option is ticked.
-    bool MinimisedAtStart() const { return FMinimiseAtStart; }
+    bool MinimisedAtStart() const { return FMinimised; }
+    // True while a PickPause is alive.
+    bool PickPaused() const { return FPickPauses > 0; }
 
     // --- state of the main unit
     std::string AppDir;       // with a trailing "/"
@@ -123,36 +215,42 @@ public:
     char HotKeyDefKey = 'A';
     TIdStore Store;
     TIniGT IniFile;
+    // The lines of SearchGetList: the last search's or the last pick's results.
+    ResultList Results;
+
+    // --- dialogs, created with the form and kept until it ends
+    TInputForm* InputForm = nullptr;
+    TTitleEditForm* TitleEditForm = nullptr;
 
     // --- controls (named as designed)
     QFrame* Panel1 = nullptr;
-    QWidget* ExitButton = nullptr;
-    QWidget* MinimizeBtn = nullptr;
-    QWidget* FileSelect = nullptr;
-    QWidget* FileSaving = nullptr;
-    QWidget* NewFile = nullptr;
-    QWidget* NewRegist = nullptr;
-    QWidget* SearchButton = nullptr;
-    QWidget* OptionSet = nullptr;
-    QWidget* HelpButton = nullptr;
-    QWidget* HandleEdit = nullptr;
+    TPanelButton* ExitButton = nullptr;
+    TPanelButton* MinimizeBtn = nullptr;
+    TPanelButton* FileSelect = nullptr;
+    TPanelButton* FileSaving = nullptr;
+    TPanelButton* NewFile = nullptr;
+    TPanelButton* NewRegist = nullptr;
+    TPanelButton* SearchButton = nullptr;
+    TPanelButton* OptionSet = nullptr;
+    TPanelButton* HelpButton = nullptr;
+    TPanelButton* HandleEdit = nullptr;
     QComboBox* HandleCombo = nullptr;
     QFrame* Bevel1 = nullptr;
-    QWidget* ExLabel2 = nullptr;
+    TExLabel* ExLabel2 = nullptr;
     QListView* IDlist = nullptr;
     QFrame* Bevel2 = nullptr;
-    QWidget* ExLabel1 = nullptr;
-    QWidget* EditButton = nullptr;
+    TExLabel* ExLabel1 = nullptr;
+    TPanelButton* EditButton = nullptr;
     QTableView* Memo = nullptr;
     QFrame* Bevel5 = nullptr;
-    QFrame* SearchPanel = nullptr;
+    TSearchPanel* SearchPanel = nullptr; // the controls below live on it
     QFrame* Bevel3 = nullptr;
     QFrame* Bevel4 = nullptr;
-    QWidget* SearchListTitle = nullptr;
-    QWidget* ExLabel3 = nullptr;
-    QWidget* AllRegist = nullptr;
-    QListWidget* SearchGetList = nullptr;
-    QLineEdit* SearchText = nullptr;
+    TExLabel* SearchListTitle = nullptr;
+    TExLabel* ExLabel3 = nullptr;
+    TPanelButton* AllRegist = nullptr;
+    QListView* SearchGetList = nullptr;
+    TCp932Edit* SearchText = nullptr;
     QLabel* GetNoTitle = nullptr;
     QLabel* PickNo = nullptr;
     QLabel* Ken = nullptr;
@@ -185,6 +283,9 @@ public:
     QMenu* PopupMenu2 = nullptr;
     QAction* RestForm = nullptr;
     QAction* Exit1 = nullptr;
+    TTaskTray* TaskTray = nullptr;
+    // The options dialog, made at start-up after the main form (none in some tests).
+    TOptionForm* OptionForm = nullptr;
 
     FileDialogOptions DataFileSelect;
     FileDialogOptions NewFileSave;
@@ -206,18 +307,20 @@ private:
     void BuildRecordArea();
     void BuildSearchPanel();
     void BuildMenus();
+    void BuildResidency();
     void LayoutGrid();
     void CentreOver(QWidget* label, const QWidget* frame);
     void SetCaptionForFile();
-    void Minimise();
     void WriteSettings();
+
+    friend class PickPause;
+    // The window's outer size for the search panel's state.
+    void SetOuterHeight(int height);
 
     UserPrompt& FPrompt;
     ClipboardPort& FClipboard;
     std::string FProgramFile;
     std::optional<std::string> FParamFile;
-    QString FTrayTip;
-    bool FMinimiseAtStart = false;
     int FStartShow = 1;
     bool FProgramSelect = false;
     bool FClickRefreshed = false;
@@ -233,6 +336,15 @@ private:
     StoreViewBridge* FBridge = nullptr;
     QActionGroup* FResidency = nullptr;
     std::unique_ptr<TProcessBarForm> FOwnProgress;
+    bool FMinimised = false;
+    std::unique_ptr<HotKeyPort> FOwnHotKey;
+    std::unique_ptr<WindowStatePort> FOwnWindowState;
+    HotKeyPort* FHotKey = nullptr;
+    WindowStatePort* FWindowState = nullptr;
+    QObject* FResidencyFilter = nullptr;
+    QWidget* FHelpWindow = nullptr;
+    int FPickPauses = 0;
+    bool FPickResume = false;
 };
 
 // A regular file of that name exists (a directory, FIFO or device is no file).

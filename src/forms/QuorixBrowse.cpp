@@ -2,6 +2,7 @@
 #include "core/text/Cp932Codec.h"
 #include "core/text/Stamp.h"
 #include "forms/MemoGrid.h"
+#include "forms/PickPause.h"
 #include "forms/Quorix.h"
 
 #include <QComboBox>
@@ -60,7 +61,7 @@ void TQuorixForm::IDlistClick() {
     const int row = IDlistIndex();
     if (row < 0)
         return;
-    PickTimer->stop();
+    PickPause pause(*this);
     TIdNode* node = Store.IdAt(row);
     if (PickStampPending) {
         node->Rec.Set(Field::LastPick, NowStamp());
@@ -69,18 +70,16 @@ void TQuorixForm::IDlistClick() {
     }
     SetListData(node->Rec);
     SetHandleComboIndex(node->HandleIndex);
-    PickTimer->start();
 }
 
 void TQuorixForm::HandleComboChange() {
     const int row = HandleComboIndex();
     if (row < 0 || row >= Store.Count())
         return;
-    PickTimer->stop();
+    PickPause pause(*this);
     const TIdNode* node = Store.HandleAt(row);
     SetListData(node->Rec);
     SetIDlistIndex(node->IdIndex);
-    PickTimer->start();
 }
 
 void TQuorixForm::MemoDrawCell(QPainter& painter, int col, int row, const QRect& rect) {
@@ -94,10 +93,6 @@ void TQuorixForm::MemoDrawCell(QPainter& painter, int col, int row, const QRect&
     const Qt::Alignment align = (col == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
     painter.drawText(rect, static_cast<int>(align),
                      QString::fromUtf8(DecodeCp932(MemoCell(col, row))));
-}
-
-void TQuorixForm::PickTimerTimer() {
-    // The clipboard pass comes with the result panel it fills; until then a tick does nothing.
 }
 
 } // namespace quorix

@@ -88,6 +88,7 @@ void TQuorixForm::NewFileLoad() {
 
     HotKeyModFlag = ReadSetting(IniFile, settings::kHotKeyModFlag);
     HotKeyDefKey = ReadHotKeyDefKey(IniFile);
+    SetToHotKey();
 
     const int last = ReadSetting(IniFile, settings::kLastIdList);
     if (last >= 0 && last < Store.Count()) {
@@ -97,9 +98,7 @@ void TQuorixForm::NewFileLoad() {
         SetIDlistIndex(-1);
     }
 
-    WinSmall->setChecked(ReadSetting(IniFile, settings::kStartSmall));
-    TaskTrayExec->setChecked(ReadSetting(IniFile, settings::kTaskTray));
-    FTrayTip = QStringLiteral("QuorixW - ") + FileNamePart(DataFileName);
+    ApplyResidencySettings();
 
     const WindowPlacement placement = IniFile.ReadWindowPos(
         settings::kPlacementSection, settings::kPlacementKey, GetWindowPlacement(*this));
@@ -109,7 +108,7 @@ void TQuorixForm::NewFileLoad() {
         hide();
 
     if (WinSmall->isChecked() || TaskTrayExec->isChecked())
-        Minimise();
+        ApplicationMinimize();
 
     LastClipText.clear();
     FClipboard.SetText(QString());
@@ -126,7 +125,7 @@ void TQuorixForm::DataReload(const std::string& name) {
     DataEdited = false;
     StampChanged = false;
     FAskBeforeWrite = false;
-    FMinimiseAtStart = false;
+    FMinimised = false;
     DataFileName = name;
     NewFileLoad();
     if (Store.Count() > 0) {
@@ -139,7 +138,6 @@ void TQuorixForm::DataReload(const std::string& name) {
     if (QuorixWinSplash)
         QuorixWinSplash->Release();
     ShowAtStart();
-    FMinimiseAtStart = false;
 }
 
 void TQuorixForm::WriteSettings() {

@@ -1,5 +1,6 @@
 #include "forms/StartUp.h"
 
+#include "forms/Option.h"
 #include "forms/ProBar.h"
 #include "forms/QuorixSplash.h"
 
@@ -30,6 +31,9 @@ std::unique_ptr<TQuorixForms> StartQuorix(const FormEnv& env) {
     auto forms = std::make_unique<TQuorixForms>();
     forms->QuorixForm = std::make_unique<TQuorixForm>(env);
     forms->QuorixForm->FormCreate();
+    forms->OptionForm = std::make_unique<TOptionForm>(forms->QuorixForm.get());
+    forms->OptionForm->FormCreate(*forms->QuorixForm);
+    forms->QuorixForm->OptionForm = forms->OptionForm.get();
     forms->ProcessBarForm = std::make_unique<TProcessBarForm>();
     forms->QuorixForm->ProcessBarForm = forms->ProcessBarForm.get();
     return forms;

@@ -7,10 +7,12 @@
 
 namespace quorix {
 
+class TOptionForm;
 class TProcessBarForm;
 
 struct TQuorixForms {
     std::unique_ptr<TQuorixForm> QuorixForm;
+    std::unique_ptr<TOptionForm> OptionForm;
     std::unique_ptr<TProcessBarForm> ProcessBarForm;
     ~TQuorixForms();
 };

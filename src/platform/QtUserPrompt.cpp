@@ -1,6 +1,7 @@
 #include "platform/QtUserPrompt.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -38,6 +39,10 @@ QStringList QtNameFilters(const QString& filter) {
 
 void QtUserPrompt::Beep() {
     QApplication::beep();
+}
+
+bool QtUserPrompt::ShowModal(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QWidget* QtUserPrompt::DialogParent() const {

@@ -18,6 +18,7 @@ public:
                                     const QString& initial) override;
     std::optional<QString> OpenFileName(const FileDialogOptions& options) override;
     std::optional<QString> SaveFileName(const FileDialogOptions& options) override;
+    bool ShowModal(QDialog& dialog) override;
 
 private:
     QWidget* DialogParent() const;

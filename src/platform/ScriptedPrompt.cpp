@@ -1,5 +1,6 @@
 #include "platform/ScriptedPrompt.h"
 
+#include <QDialog>
 #include <QStringList>
 
 namespace quorix {
@@ -24,6 +25,7 @@ void ScriptedPrompt::Clear() {
     FBoxAnswers.clear();
     FInputAnswers.clear();
     FFileAnswers.clear();
+    FModalAnswers.clear();
     FUnexpected = 0;
 }
 
@@ -94,6 +96,23 @@ std::optional<QString> ScriptedPrompt::OpenFileName(const FileDialogOptions& opt
 
 std::optional<QString> ScriptedPrompt::SaveFileName(const FileDialogOptions& options) {
     return NextFile(PromptEvent::Type::SaveDialog, options);
+}
+
+bool ScriptedPrompt::ShowModal(QDialog& dialog) {
+    PromptEvent e;
+    e.What = PromptEvent::Type::Modal;
+    e.Caption = dialog.windowTitle();
+    e.Name = dialog.objectName();
+    FEvents.push_back(e);
+    if (FModalAnswers.empty()) {
+        ++FUnexpected;
+        return false;
+    }
+    ModalAnswer a = std::move(FModalAnswers.front());
+    FModalAnswers.pop_front();
+    if (a.Act)
+        a.Act(dialog);
+    return a.Ok;
 }
 
 } // namespace quorix

@@ -11,12 +11,13 @@
 namespace quorix {
 
 struct PromptEvent {
-    enum class Type { Beep, Box, Input, OpenDialog, SaveDialog };
+    enum class Type { Beep, Box, Input, OpenDialog, SaveDialog, Modal };
     Type What = Type::Beep;
     BoxKind Kind = BoxKind::Plain; // boxes
     BoxButtons Buttons = BoxButtons::Ok;
     QString Text;             // box text, input prompt
-    QString Caption;          // box caption, input caption
+    QString Caption;          // box caption, input caption, dialog caption
+    QString Name;             // a modal dialog's object name
     FileDialogOptions Dialog; // file dialogs
 };
 
@@ -31,6 +32,13 @@ public:
         FFileAnswers.push_back({name.has_value(), name.value_or(QString())});
     }
 
+    // The next modal dialog: `act` may change its fields as a user would (it gets the dialog
+    // as shown); `ok` is the button that closes it. With no queued answer a dialog is
+    // cancelled untouched.
+    void AnswerModal(bool ok, std::function<void(QDialog&)> act = {}) {
+        FModalAnswers.push_back({ok, std::move(act)});
+    }
+
     const std::vector<PromptEvent>& Events() const { return FEvents; }
     // The texts of the boxes shown, in order.
     QStringList BoxTexts() const;
@@ -38,7 +46,8 @@ public:
     // Prompts that found no queued answer, and answers left unused.
     int Unexpected() const { return FUnexpected; }
     bool AllAnswersUsed() const {
-        return FBoxAnswers.empty() && FInputAnswers.empty() && FFileAnswers.empty();
+        return FBoxAnswers.empty() && FInputAnswers.empty() && FFileAnswers.empty() &&
+               FModalAnswers.empty();
     }
     void Clear();
 
@@ -48,6 +57,7 @@ public:
                                     const QString& initial) override;
     std::optional<QString> OpenFileName(const FileDialogOptions& options) override;
     std::optional<QString> SaveFileName(const FileDialogOptions& options) override;
+    bool ShowModal(QDialog& dialog) override;
 
 private:
     std::optional<QString> NextFile(PromptEvent::Type type, const FileDialogOptions& options);
@@ -59,6 +69,11 @@ private:
     };
     std::deque<TextAnswer> FInputAnswers;
     std::deque<TextAnswer> FFileAnswers;
+    struct ModalAnswer {
+        bool Ok;
+        std::function<void(QDialog&)> Act;
+    };
+    std::deque<ModalAnswer> FModalAnswers;
     std::vector<PromptEvent> FEvents;
     int FUnexpected = 0;
 };

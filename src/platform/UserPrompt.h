@@ -4,7 +4,11 @@
 // answers are set beforehand and which records every text shown.
 #include <QString>
 
+#include <functional>
+
 #include <optional>
+
+class QDialog;
 
 namespace quorix {
 
@@ -47,6 +51,9 @@ public:
     // The chosen file name, or nothing when cancelled. Neither asks about overwriting.
     virtual std::optional<QString> OpenFileName(const FileDialogOptions& options) = 0;
     virtual std::optional<QString> SaveFileName(const FileDialogOptions& options) = 0;
+    // Shows one of the program's own dialogs modally; true when it closed with OK (its
+    // accept), false for Cancel, Esc and the close box.
+    virtual bool ShowModal(QDialog& dialog) = 0;
 };
 
 } // namespace quorix

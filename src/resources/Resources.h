@@ -23,6 +23,9 @@ inline constexpr char kGlyphHelp[] = ":/quorix/glyphs/help.png";             // 
 inline constexpr char kGlyphEdit[] = ":/quorix/glyphs/edit.png";             // edit record
 inline constexpr char kGlyphAllRegist[] = ":/quorix/glyphs/allregist.png";   // bulk register
 
+// The folder of the help pages; the main window's topic is index.html.
+inline constexpr char kHelpDir[] = ":/quorix/help/";
+
 // The program icon: the scalable source and the rendered sizes.
 inline constexpr char kProgramIconSvg[] = ":/quorix/icon/quorix.svg";
 inline constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};

@@ -33,7 +33,9 @@ dpkg-deb --extract "$deb" "$work/root"
 # Every library a packaged program links comes from a package named in Depends.
 for prog in "$work/root/usr/bin/"*; do
     for soname in $(readelf -d "$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        path="$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ {print $NF; exit}')"
+        # awk reads to the end: leaving early would kill ldconfig with SIGPIPE, and with
+        # pipefail the script would end here without a word.
+        path="$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ && !p {print $NF; p = 1}')"
         [[ -n "$path" ]] || fail "$(basename "$prog") links $soname, which is not installed here"
         owner="$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path")"
         needs "${owner%%:*}"

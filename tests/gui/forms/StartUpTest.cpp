@@ -2,6 +2,7 @@
 // messages, the controls and menus of the main window.
 #include "forms/StartUp.h"
 #include "FormsTestSupport.h"
+#include "forms/SearchPanel.h"
 #include "forms/ProBar.h"
 #include "forms/QuorixSplash.h"
 
@@ -150,7 +151,7 @@ private slots:
         QTest::newRow("ExitButton") << "ExitButton"
                                     << "" << true;
         QTest::newRow("MinimizeBtn") << "MinimizeBtn"
-                                     << "" << false;
+                                     << "" << true;
         QTest::newRow("FileSelect") << "FileSelect"
                                     << "ﾃﾞｰﾀﾌｧｲﾙの切換・読込" << true;
         QTest::newRow("FileSaving") << "FileSaving"
@@ -158,19 +159,19 @@ private slots:
         QTest::newRow("NewFile") << "NewFile"
                                  << "ﾃﾞｰﾀﾌｧｲﾙの新規作成" << true;
         QTest::newRow("NewRegist") << "NewRegist"
-                                   << "新規登録" << false;
+                                   << "新規登録" << true;
         QTest::newRow("SearchButton") << "SearchButton"
-                                      << "" << false;
+                                      << "" << true;
         QTest::newRow("OptionSet") << "OptionSet"
-                                   << "ｵﾌﾟｼｮﾝ設定" << false;
+                                   << "ｵﾌﾟｼｮﾝ設定" << true;
         QTest::newRow("HelpButton") << "HelpButton"
-                                    << "Help表示" << false;
+                                    << "Help表示" << true;
         QTest::newRow("HandleEdit") << "HandleEdit"
-                                    << "ﾊﾝﾄﾞﾙ検索" << false;
+                                    << "ﾊﾝﾄﾞﾙ検索" << true;
         QTest::newRow("EditButton") << "EditButton"
-                                    << "ﾃﾞｰﾀの編集" << false;
+                                    << "ﾃﾞｰﾀの編集" << true;
         QTest::newRow("AllRegist") << "AllRegist"
-                                   << "選択されているIDの一括登録" << false;
+                                   << "選択されているIDの一括登録" << true;
     }
     void controlsCarryTheirNamesCaptionsAndHints() {
         QFETCH(QString, name);
@@ -213,20 +214,19 @@ private slots:
         };
         QCOMPARE(
             names(f.PopupMenu1),
-            (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg(off)=ﾏﾆｭｱﾙ登録",
-                         "Editor(off)=ﾃﾞｰﾀ編集", "DataDelete(off)=ﾃﾞｰﾀ削除", "Search(off)=ﾃﾞｰﾀ検索",
-                         "TitleEdit(off)=項目名編集", "-", "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
-                         "RenameSave=名前を付けて保存", "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
-                         "FromLog(off)=LOGﾌｧｲﾙからのPick", "Converter=DOS版 Quorixﾃﾞｰﾀ変換",
-                         "-", "Option=Option", "KVersion1(off)=Version情報", "Quit=終了"}));
+            (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg=ﾏﾆｭｱﾙ登録", "Editor=ﾃﾞｰﾀ編集",
+                         "DataDelete=ﾃﾞｰﾀ削除", "Search=ﾃﾞｰﾀ検索", "TitleEdit=項目名編集", "-",
+                         "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込", "RenameSave=名前を付けて保存",
+                         "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成", "FromLog=LOGﾌｧｲﾙからのPick",
+                         "Converter=DOS版 Quorixﾃﾞｰﾀ変換", "-", "Option=Option",
+                         "KVersion1=Version情報", "Quit=終了"}));
         QCOMPARE(names(f.ToClip),
-                 (QStringList{"IDHdl(off)=ID + Handle", "ID(off)=ID", "Hd(off)=Handle",
-                              "No1(off)=No1", "No2(off)=No2", "No3(off)=No3", "No4(off)=No4",
-                              "No5(off)=No5", "No6(off)=No6", "No7(off)=No7", "All(off)=ALL"}));
-        QCOMPARE(names(f.Option), (QStringList{"WinSmall(off)=起動時最小化",
-                                               "TaskTrayExec(off)=最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）",
-                                               "SetHotKey(off)=HotKeyの設定"}));
-        QCOMPARE(names(f.PopupMenu2), (QStringList{"RestForm(off)=元のｻｲｽﾞに戻す", "Exit1=終了"}));
+                 (QStringList{"IDHdl=ID + Handle", "ID=ID", "Hd=Handle", "No1=No1", "No2=No2",
+                              "No3=No3", "No4=No4", "No5=No5", "No6=No6", "No7=No7", "All=ALL"}));
+        QCOMPARE(names(f.Option),
+                 (QStringList{"WinSmall=起動時最小化", "TaskTrayExec=最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）",
+                              "SetHotKey=HotKeyの設定"}));
+        QCOMPARE(names(f.PopupMenu2), (QStringList{"RestForm=元のｻｲｽﾞに戻す", "Exit1=終了"}));
     }
 
     void splashGoesAtTheEndOfStartUpEvenMinimised() {

@@ -1,0 +1,45 @@
+#pragma once
+// The options dialog: how the program starts (normal, minimised, resident in the tray) and
+// the global hot key's modifiers and key. It is made once at start-up, loaded then from the
+// main form, and shows what was last left in it at every later opening.
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quorix {
+
+class TQuorixForm;
+
+class TOptionForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOptionForm(QWidget* parent = nullptr);
+
+    // Loads the controls from the main form's options and hot key.
+    void FormCreate(const TQuorixForm& main);
+
+    // The radio group's item: 0 normal start, 1 start minimised, 2 resident mode; -1 none.
+    int GroupIndex() const;
+    void SetGroupIndex(int index);
+
+    QGroupBox* OptionGroupe = nullptr;
+    QButtonGroup* OptionItems = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* HotKeySetCombo = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* HotKeyEdit = nullptr;
+    QPushButton* OptionOK = nullptr;
+    QPushButton* OptionCancel = nullptr;
+};
+
+// The character a key field shows for a stored key byte, and the byte of a typed key
+// (0 when the field is empty).
+QString HotKeyText(char key);
+char HotKeyByte(const QString& text);
+
+} // namespace quorix

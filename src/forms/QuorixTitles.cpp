@@ -1,0 +1,32 @@
+// The memo titles dialog and the copy menu.
+#include "core/browse/CopyText.h"
+#include "core/text/Cp932Codec.h"
+#include "forms/Cp932Edit.h"
+#include "forms/MemoGrid.h"
+#include "forms/PickPause.h"
+#include "forms/Quorix.h"
+#include "forms/TitleEdit.h"
+#include "platform/Clipboard.h"
+
+namespace quorix {
+
+void TQuorixForm::TitleEditClick() {
+    PickPause pause(*this);
+    for (int i = 1; i <= 7; ++i)
+        TitleEditForm->TitleEdit(i)->SetBytes(MemoCell(0, i - 1));
+    if (FPrompt.ShowModal(*TitleEditForm))
+        for (int i = 1; i <= 7; ++i)
+            FMemoModel->SetCell(0, i - 1, TitleEditForm->TitleEdit(i)->Value());
+    ItemToMenu();
+}
+
+void TQuorixForm::IDClick(int tag) {
+    const int row = IDlistIndex();
+    if (row < 0)
+        return;
+    PickPause pause(*this);
+    const Bytes text = CopyText(Store.RecordAt(row), tag);
+    FClipboard.SetText(QString::fromUtf8(DecodeCp932(text)));
+}
+
+} // namespace quorix

@@ -1,0 +1,34 @@
+#pragma once
+// The global hot key: one key combination, anywhere on the desktop, reported to the program
+// under the identifier it was registered with. Keys are given as Windows virtual-key codes
+// (the character code of a capital letter or a digit is that key) with the modifier bits
+// below. On X11 the key is grabbed on the root window; elsewhere (offscreen) nothing is
+// registered and every registration is refused.
+#include <functional>
+#include <memory>
+
+namespace quorix {
+
+inline constexpr unsigned kModShift = 4;
+inline constexpr unsigned kModControl = 2;
+
+class HotKeyPort {
+public:
+    virtual ~HotKeyPort() = default;
+    // Registers the key under `id`, replacing what `id` held. False when the desktop refuses
+    // it (another program holds it, the key does not exist here): then `id` holds nothing.
+    virtual bool Register(int id, unsigned modifiers, unsigned virtualKey) = 0;
+    // Releases `id`; nothing happens when it holds no key.
+    virtual void Unregister(int id) = 0;
+    // Called with the identifier when a registered key is pressed.
+    std::function<void(int id)> OnPressed;
+};
+
+// The X11 form on the xcb platform, else the one that registers nothing.
+std::unique_ptr<HotKeyPort> MakeHotKeyPort();
+std::unique_ptr<HotKeyPort> MakeNullHotKeyPort();
+
+// The X keysym of a virtual-key code, 0 when X has no such key.
+unsigned KeysymOfVirtualKey(unsigned virtualKey);
+
+} // namespace quorix

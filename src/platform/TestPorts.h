@@ -1,0 +1,49 @@
+#pragma once
+// Test forms of the hot key and the window state: they keep what the program asked for, and
+// a test presses the hot key or makes a registration fail.
+#include "platform/HotKey.h"
+#include "platform/WindowState.h"
+
+#include <QWidget>
+
+#include <map>
+#include <utility>
+
+namespace quorix {
+
+class RecordingHotKey : public HotKeyPort {
+public:
+    // Registered keys by identifier: (modifiers, virtual key).
+    std::map<int, std::pair<unsigned, unsigned>> Keys;
+    int Registrations = 0;
+    int Unregistrations = 0;
+    bool Refuse = false;
+
+    bool Register(int id, unsigned modifiers, unsigned virtualKey) override {
+        ++Registrations;
+        Keys.erase(id);
+        if (Refuse)
+            return false;
+        Keys[id] = {modifiers, virtualKey};
+        return true;
+    }
+    void Unregister(int id) override {
+        ++Unregistrations;
+        Keys.erase(id);
+    }
+    void Press(int id) {
+        if (Keys.count(id) && OnPressed)
+            OnPressed(id);
+    }
+};
+
+class RecordingWindowState : public WindowStatePort {
+public:
+    bool Skip = false;
+    int FrontRequests = 0;
+    void SetSkipTaskbar(QWidget&, bool skip) override { Skip = skip; }
+    bool SkipTaskbar() const override { return Skip; }
+    void BringToFront(QWidget&) override { ++FrontRequests; }
+};
+
+} // namespace quorix

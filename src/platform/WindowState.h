@@ -1,0 +1,27 @@
+#pragma once
+// What the window manager knows of the main window beyond Qt's own calls: whether it has a
+// task-bar entry, and bringing it to the front on behalf of the user (a hot key pressed
+// while another program is active). The X11 form speaks EWMH; the other one (offscreen,
+// other platforms) remembers the wish and uses Qt's raise and activate.
+#include <memory>
+
+class QWidget;
+
+namespace quorix {
+
+class WindowStatePort {
+public:
+    virtual ~WindowStatePort() = default;
+    // Adds or removes the window's task-bar entry (EWMH skip-taskbar), mapped or not.
+    virtual void SetSkipTaskbar(QWidget& window, bool skip) = 0;
+    // What was last asked for the window.
+    virtual bool SkipTaskbar() const = 0;
+    // Raises the window and gives it the focus, as a task bar or pager would ask.
+    virtual void BringToFront(QWidget& window) = 0;
+};
+
+// The X11 form on the xcb platform, else the plain one.
+std::unique_ptr<WindowStatePort> MakeWindowState();
+std::unique_ptr<WindowStatePort> MakePlainWindowState();
+
+} // namespace quorix

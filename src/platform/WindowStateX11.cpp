@@ -1,0 +1,106 @@
+// The window state through EWMH on the X server the program is connected to.
+#include "platform/WindowState.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <vector>
+
+namespace quorix {
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    if (!r)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = r->atom;
+    std::free(r);
+    return atom;
+}
+
+class X11WindowState : public WindowStatePort {
+public:
+    explicit X11WindowState(xcb_connection_t* c) : FConn(c) {
+        FRoot = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        FState = Atom(c, "_NET_WM_STATE");
+        FSkipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+        FActive = Atom(c, "_NET_ACTIVE_WINDOW");
+    }
+
+    void SetSkipTaskbar(QWidget& window, bool skip) override {
+        FSkip = skip;
+        const auto w = static_cast<xcb_window_t>(window.winId());
+        // A window the window manager does not manage (never shown, or hidden) takes the
+        // property as it stands when it is mapped; a managed one is asked through the root.
+        std::vector<xcb_atom_t> atoms = States(w);
+        std::erase(atoms, FSkipTaskbar);
+        if (skip)
+            atoms.push_back(FSkipTaskbar);
+        xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, w, FState, XCB_ATOM_ATOM, 32,
+                            static_cast<uint32_t>(atoms.size()), atoms.data());
+        if (window.isVisible())
+            SendToRoot(w, FState, {skip ? 1u : 0u, FSkipTaskbar, 0, 1, 0});
+        xcb_flush(FConn);
+    }
+
+    bool SkipTaskbar() const override { return FSkip; }
+
+    void BringToFront(QWidget& window) override {
+        window.raise();
+        // Asked as a pager would: window managers grant that without weighing focus
+        // stealing, which is what a hot key pressed by the user means.
+        SendToRoot(static_cast<xcb_window_t>(window.winId()), FActive,
+                   {2, XCB_CURRENT_TIME, 0, 0, 0});
+        xcb_flush(FConn);
+    }
+
+private:
+    std::vector<xcb_atom_t> States(xcb_window_t w) {
+        std::vector<xcb_atom_t> out;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            FConn, xcb_get_property(FConn, 0, w, FState, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        if (!r)
+            return out;
+        if (r->format == 32 && r->type == XCB_ATOM_ATOM) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            out.assign(data, data + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return out;
+    }
+
+    void SendToRoot(xcb_window_t w, xcb_atom_t type, std::initializer_list<uint32_t> data) {
+        xcb_client_message_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = type;
+        int i = 0;
+        for (uint32_t d : data)
+            ev.data.data32[i++] = d;
+        xcb_send_event(FConn, 0, FRoot,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    }
+
+    xcb_connection_t* FConn;
+    xcb_window_t FRoot = 0;
+    xcb_atom_t FState = 0, FSkipTaskbar = 0, FActive = 0;
+    bool FSkip = false;
+};
+
+} // namespace
+
+std::unique_ptr<WindowStatePort> MakeX11WindowState() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return nullptr;
+    return std::make_unique<X11WindowState>(x11->connection());
+}
+
+} // namespace quorix

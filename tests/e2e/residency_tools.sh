@@ -1,0 +1,61 @@
+# Helpers of the residency cases (sourced after harness.sh): window states as the window
+# manager and the task bar see them, and the program's tray icon.
+
+# res_main_window: the id of the program's main window, mapped or not.
+res_main_window() {
+    { xdotool search --all --pid "$E2E_PROG_PID" --name '^QuorixWin' 2>/dev/null || true; } | head -n1
+}
+
+res_no_options_dialog() { [[ -z "$(e2e_find_window '^Option設定$')" ]]; }
+res_has_main_window() { [[ -n "$(res_main_window)" ]]; }
+res_not_shown() { [[ "$(res_wm_state "$1")" != Normal ]]; }
+# Nothing of the program is on the screen (no splash, no window).
+res_nothing_visible() { [[ -z "$(xdotool search --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null)" ]]; }
+
+# res_wm_state WINDOW: "Normal", "Iconic", "Withdrawn" (ICCCM WM_STATE; none when unmanaged).
+res_wm_state() {
+    local s
+    s="$(xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: *//p')"
+    echo "${s:-Withdrawn}"
+}
+
+res_net_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null || true; }
+
+# res_no_taskbar_entry WINDOW: the task bar lists the window no more: it is unmapped, or
+# marked to skip the task bar.
+res_no_taskbar_entry() {
+    [[ "$(res_wm_state "$1")" == Withdrawn ]] || res_net_state "$1" | grep -q _NET_WM_STATE_SKIP_TASKBAR
+}
+
+res_is_iconic() { [[ "$(res_wm_state "$1")" == Iconic ]]; }
+res_is_shown() { [[ "$(res_wm_state "$1")" == Normal ]]; }
+res_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+
+# res_tray_icon: prints "XEmbed" when a window of the program is docked in the tray (it
+# carries _XEMBED_INFO and is mapped inside the tray), "StatusNotifierItem" when the
+# program's item is registered on the session bus, else nothing (and fails).
+res_tray_icon() {
+    local w
+    for w in $(xdotool search --all --pid "$E2E_PROG_PID" '' 2>/dev/null || true); do
+        if xprop -id "$w" _XEMBED_INFO 2>/dev/null | grep -q '='; then
+            if xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable'; then
+                echo XEmbed
+                return 0
+            fi
+        fi
+    done
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.ListNames 2>/dev/null | grep -q 'StatusNotifierItem'; then
+        echo StatusNotifierItem
+        return 0
+    fi
+    return 1
+}
+res_no_tray_icon() { ! res_tray_icon >/dev/null; }
+
+# res_write_ini FILE LINES...: a settings file (CRLF lines, ASCII).
+res_write_ini() {
+    local file="$1"
+    shift
+    printf '%s\r\n' "$@" >"$file"
+}

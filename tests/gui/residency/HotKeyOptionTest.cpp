@@ -1,0 +1,200 @@
+// The global hot key from the settings and the options dialog: its modifier table, the key,
+// the dialog's controls and what its OK applies.
+#include "ResidencyTestSupport.h"
+
+#include "components/InvalidOperation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace quorix;
+using namespace quorix::test;
+
+namespace {
+
+std::string HotKeyIni(int flag, const std::string& key) {
+    return "[HotKey]\r\nModFlag=" + std::to_string(flag) + "\r\nDefKey=" + key + "\r\n";
+}
+
+// The registered hot key as "modifiers+key", or "none".
+QString Registered(const RecordingHotKey& k) {
+    auto it = k.Keys.find(100);
+    if (it == k.Keys.end())
+        return QStringLiteral("none");
+    return QStringLiteral("%1+%2").arg(it->second.first).arg(it->second.second, 0, 16);
+}
+
+} // namespace
+
+class HotKeyOptionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theSettingsChooseTheHotKey_data() {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("registered");
+        QTest::addColumn<int>("comboIndex");
+        QTest::newRow("CTRL") << 0 << "A"
+                              << "2+41" << 0;
+        QTest::newRow("SHIFT") << 1 << "Z"
+                               << "4+5a" << 1;
+        QTest::newRow("CTRL+SHIFT") << 2 << "7"
+                                    << "6+37" << 2;
+        QTest::newRow("なし") << 3 << "A"
+                              << "none" << 3;
+        QTest::newRow("another value") << 7 << "A"
+                                       << "none" << -1;
+        QTest::newRow("negative") << -1 << "A"
+                                  << "none" << -1;
+        // A sign is the key whose virtual-key code is its character code.
+        QTest::newRow("a sign") << 0 << "%"
+                                << "2+25" << 0;
+        QTest::newRow("empty key: A") << 0 << ""
+                                      << "2+41" << 0;
+    }
+    void theSettingsChooseTheHotKey() {
+        QFETCH(int, flag);
+        QFETCH(QString, key);
+        QFETCH(QString, registered);
+        QFETCH(int, comboIndex);
+        ResidentProgram p;
+        TQuorixForm& f = p.Start(HotKeyIni(flag, key.toStdString()));
+        QCOMPARE(Registered(p.HotKey), registered);
+        // The dialog is loaded from the same values when it is made.
+        QCOMPARE(p.Options->HotKeySetCombo->currentIndex(), comboIndex);
+        QCOMPARE(p.Options->HotKeyEdit->text(), key.isEmpty() ? QStringLiteral("A") : key);
+        // Other identifiers are not ours.
+        f.ApplicationMinimize();
+        f.WMHotKey(99);
+        QVERIFY(f.Minimised());
+        f.WMHotKey(100);
+        QVERIFY(!f.Minimised());
+    }
+
+    void theHotKeyBringsAShownWindowToTheFront() {
+        ResidentProgram p;
+        TQuorixForm& f = p.Start();
+        p.HotKey.Press(100);
+        QVERIFY(!f.Minimised());
+        QCOMPARE(p.WindowState.FrontRequests, 1);
+    }
+
+    void aRefusedKeyLeavesNoHotKeyAndNoMessage() {
+        ResidentProgram p;
+        p.HotKey.Refuse = true;
+        p.Start();
+        QCOMPARE(p.HotKey.Registrations, 1);
+        QCOMPARE(Registered(p.HotKey), QStringLiteral("none"));
+        QVERIFY(p.Prompt.Events().empty());
+    }
+
+    void theKeyFieldTakesOneCapitalWithoutInputMethod() {
+        ResidentProgram p;
+        p.Start();
+        QLineEdit* edit = p.Options->HotKeyEdit;
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("q"));
+        QCOMPARE(edit->text(), QStringLiteral("Q"));
+        QTest::keyClicks(edit, QStringLiteral("w"));
+        QCOMPARE(edit->text(), QStringLiteral("Q"));
+        edit->clear();
+        QKeyEvent kana(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("あ"));
+        QApplication::sendEvent(edit, &kana); // two bytes in the code page: no key
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
+        QCOMPARE(edit->toolTip(), QStringLiteral("HOT KEYに設定するキーを入力して下さい"));
+    }
+
+    void okAppliesTheDialog_data() {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("combo");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("registered");
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<QString>("ini");
+        QTest::newRow("resident, SHIFT+Q")
+            << 2 << 1 << "Q"
+            << "4+51" << true << "Small=0 TaskTray=1 Pos.Show=0 ModFlag=1 DefKey=｢Q｣";
+        QTest::newRow("start minimised, CTRL+SHIFT+1")
+            << 1 << 2 << "1"
+            << "6+31" << false << "Small=1 TaskTray=0 Pos.Show=0 ModFlag=2 DefKey=｢1｣";
+        QTest::newRow("normal, なし removes the hot key")
+            << 0 << 3 << "A"
+            << "none" << false << "Small=0 TaskTray=0 Pos.Show=1 ModFlag=3 DefKey=｢A｣";
+        QTest::newRow("an empty key keeps the key in force")
+            << 0 << 0 << ""
+            << "2+41" << false << "Small=0 TaskTray=0 Pos.Show=1 ModFlag=0 DefKey=｢A｣";
+    }
+    void okAppliesTheDialog() {
+        QFETCH(int, group);
+        QFETCH(int, combo);
+        QFETCH(QString, key);
+        QFETCH(QString, registered);
+        QFETCH(bool, tray);
+        QFETCH(QString, ini);
+        ResidentProgram p;
+        TQuorixForm& f = p.Start();
+        p.Options->SetGroupIndex(group);
+        p.Options->HotKeySetCombo->setCurrentIndex(combo);
+        p.Options->HotKeyEdit->setText(key);
+        f.ApplyOptionForm();
+        QCOMPARE(Registered(p.HotKey), registered);
+        // The tray icon comes at once; the window stays where it is until minimised.
+        QCOMPARE(f.TaskTray->Registered(), tray);
+        QVERIFY(!f.Minimised());
+        f.SaveFile();
+        QStringList wanted = ini.split(u' ');
+        QStringList lines = IniLines(p.Path("QuorixW.ini"));
+        for (const QString& w : wanted)
+            QVERIFY2(lines.contains(w), qPrintable(w + " in " + lines.join(u'|')));
+    }
+
+    void normalStartInTheDialogRemovesTheTrayIconAtOnce() {
+        ResidentProgram p;
+        TQuorixForm& f = p.Start("[Window]\r\nTaskTray=1\r\n");
+        QVERIFY(f.TaskTray->Registered());
+        QCOMPARE(p.Options->GroupIndex(), 2);
+        p.Options->SetGroupIndex(0);
+        f.ApplyOptionForm();
+        QVERIFY(!f.TaskTray->Registered());
+        QCOMPARE(p.Tray.Log.Calls.last(), QStringLiteral("Delete"));
+    }
+
+    void aRefusingTrayKeepsTheHotKeyAndRaises() {
+        ResidentProgram p;
+        TQuorixForm& f = p.Start();
+        p.Tray.Log.Refuse = true;
+        p.Options->SetGroupIndex(2);
+        p.Options->HotKeySetCombo->setCurrentIndex(3);
+        QString error;
+        try {
+            f.ApplyOptionForm();
+        } catch (const EInvalidOperation& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(error, QStringLiteral("タスクトレイに登録できません"));
+        QVERIFY(f.TaskTrayExec->isChecked()); // the ticks had changed already
+        QCOMPARE(f.HotKeyModFlag, 0);
+        QCOMPARE(Registered(p.HotKey), QStringLiteral("2+41"));
+    }
+
+    void closingReleasesTheHotKey() {
+        ResidentProgram p;
+        p.Start();
+        QCOMPARE(Registered(p.HotKey), QStringLiteral("2+41"));
+        p.Form->OptionForm = nullptr;
+        p.Options.reset();
+        p.Form.reset();
+        QCOMPARE(Registered(p.HotKey), QStringLiteral("none"));
+    }
+};
+
+QObject* NewHotKeyOptionTest() {
+    return new HotKeyOptionTest;
+}
+
+#include "HotKeyOptionTest.moc"

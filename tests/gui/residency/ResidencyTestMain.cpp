@@ -1,0 +1,24 @@
+// Runs every test class of the residency; the result is non-zero when any case failed.
+#include "app/QuorixApplication.h"
+#include "components/Fonts.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+QObject* NewTaskTrayTest();
+QObject* NewResidencyTest();
+QObject* NewHotKeyOptionTest();
+QObject* NewHelpAboutTest();
+
+int main(int argc, char** argv) {
+    quorix::TQuorixApplication app(argc, argv);
+    quorix::InstallFontSubstitutes();
+    int failed = 0;
+    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest}) {
+        std::unique_ptr<QObject> t(make());
+        failed += QTest::qExec(t.get(), argc, argv);
+    }
+    return failed == 0 ? 0 : 1;
+}
