@@ -15,17 +15,23 @@ e2e_wait_a11y "list item" "ABC00001"
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$E2E_PROG_PID/status"; }
 
-copy_held() { # copy a text and hold it for 150 ms
-    local file="$E2E_WORK/soak.txt.$1"
+copy_held() { # copy a text and hold it for 150 ms from the moment xclip owns the clipboard
+    local file="$E2E_WORK/soak.txt.$1" n
     printf '%s' "$2" >"$file"
     xclip -quiet -selection clipboard -i "$file" >/dev/null 2>&1 &
     E2E_PIDS+=($!)
+    # On a busy machine xclip may take longer than the hold to start; count from its copy.
+    for ((n = 0; n < 200; n++)); do
+        [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$2" ]] && break
+        sleep 0.01
+    done
     sleep 0.15
 }
 text_of() { printf 'soak %04d: XYZ%05d Taro and ABC%05d' "$1" "$1" $(($1 % 100)); }
 
 # A warm-up, so that caches and the result list have their size before the measure.
-for i in $(seq 1 20); do copy_held "w$i" "warm-up $i QRS$(printf %05d "$i") x"; done
+# Two IDs in each text, so that every pass lists them and none stops at a question.
+for i in $(seq 1 20); do copy_held "w$i" "warm-up $i QRS$(printf %05d "$i") x ABC00001"; done
 sleep 0.5
 rss_before="$(rss_kb)"
 e2e_log "resident memory before: ${rss_before} kB"
