@@ -4,6 +4,7 @@
 #include "components/Fonts.h"
 #include "components/PanelButtonAccessible.h"
 #include "core/settings/AppDir.h"
+#include "core/text/Cp932Codec.h"
 #include "forms/QuorixSplash.h"
 #include "forms/StartUp.h"
 #include "platform/Clipboard.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -46,6 +48,42 @@ public:
     }
 };
 
+// True when a window system is there to show a message box on: Qt's offscreen and minimal
+// platforms show nothing, and without a display the application cannot start.
+bool HaveWindowSystem() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform) {
+        const std::string_view p(platform);
+        if (p.starts_with("offscreen") || p.starts_with("minimal"))
+            return false;
+    }
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// Without the CP932 tables every Japanese field would be lost at its first edit: the program
+// says so on standard error and in an error box, and does not start.
+bool RefuseWithoutCodec(int& argc, char** argv) {
+    const quorix::Cp932State codec = quorix::Cp932Readiness();
+    if (codec.Ready)
+        return false;
+    const std::string text = quorix::Cp932FailureText(codec);
+    std::fprintf(stderr, "QuorixW: %s\n", text.c_str());
+    if (HaveWindowSystem()) {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QString::fromUtf8(quorix::kApplicationTitle));
+        QApplication::setWindowIcon(quorix::res::ProgramIcon());
+        quorix::QtUserPrompt prompt;
+        prompt.Beep();
+        prompt.MessageBox(quorix::BoxKind::Error, QString::fromStdString(text),
+                          quorix::BoxButtons::Ok);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +92,8 @@ int main(int argc, char** argv) {
     if (argc > 1)
         param = std::string(argv[1]);
     const std::string programFile = quorix::ProgramFilePath(argv[0]);
+    if (RefuseWithoutCodec(argc, argv))
+        return 1;
 
     quorix::TQuorixApplication app(argc, argv);
     // The program icon on every window: task bar, dialogs, About.

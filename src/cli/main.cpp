@@ -2,6 +2,7 @@
 #include "cli/CliCommands.h"
 #include "core/settings/AppDir.h"
 #include "core/store/IoError.h"
+#include "core/text/Cp932Codec.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorixw-cli: unknown command '%s'\n", args[0].c_str());
         PrintUsage(stderr);
         return 2;
+    }
+
+    // Without the CP932 tables every Japanese field would be written back as "?" or lost.
+    if (const Cp932State codec = Cp932Readiness(); !codec.Ready) {
+        std::fprintf(stderr, "quorixw-cli: %s\n", Cp932FailureText(codec).c_str());
+        return 1;
     }
 
     CliContext ctx;

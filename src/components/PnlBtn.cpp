@@ -209,6 +209,10 @@ QImage TBtnGlyph::MakeImage(TButtonState state, int iw, int ih) const {
     const QRgb key = FTransparentColor.rgb() & 0xFFFFFF;
     auto is = [](QRgb px, QRgb rgb) { return (px & 0xFFFFFF) == rgb; };
     QImage out(iw, ih, QImage::Format_RGB32);
+    // A glyph drawn for a high-density screen keeps its ratio: cells are cut and made in
+    // device pixels and shown at the glyph's nominal size.
+    const qreal ratio = FOriginal.devicePixelRatio();
+    out.setDevicePixelRatio(ratio);
     switch (state) {
     case bsUp:
     case bsDown:
@@ -240,16 +244,17 @@ QImage TBtnGlyph::MakeImage(TButtonState state, int iw, int ih) const {
     }
     // Embossed from the glyph's shape: its dark pixels (black in a monochrome version in
     // which the transparent colour is white), stamped in the highlight colour one pixel
-    // right and down, then in the shadow colour in place.
+    // right and down (as many device pixels as the ratio), then in the shadow colour in place.
     out.fill(FFace);
+    const int step = qMax(1, qRound(ratio));
     auto shape = [&](int x, int y) {
         const QRgb px = src.pixel(x, y);
         return !is(px, key) && qGray(px) < 128;
     };
     for (int y = 0; y < ih; ++y)
         for (int x = 0; x < iw; ++x)
-            if (shape(x, y) && x + 1 < iw && y + 1 < ih)
-                out.setPixel(x + 1, y + 1, FHighlight.rgb());
+            if (shape(x, y) && x + step < iw && y + step < ih)
+                out.setPixel(x + step, y + step, FHighlight.rgb());
     for (int y = 0; y < ih; ++y)
         for (int x = 0; x < iw; ++x)
             if (shape(x, y))
@@ -279,8 +284,12 @@ QRect TBtnGlyph::DrawContent(QPainter& p, const QRect& client, const QString& ca
                              TButtonLayout layout, int margin, int spacing, TButtonState state) {
     const QColor fontColor = p.pen().color();
     QSize glyph(0, 0);
-    if (!FOriginal.isNull())
-        glyph = QSize(FOriginal.width() / FNumGlyphs, FOriginal.height());
+    if (!FOriginal.isNull()) {
+        // Laid out at its nominal size: device pixels over the glyph's pixel ratio.
+        const qreal ratio = FOriginal.devicePixelRatio();
+        glyph = QSize(qRound(FOriginal.width() / FNumGlyphs / ratio),
+                      qRound(FOriginal.height() / ratio));
+    }
     QRect t(0, 0, client.width(), 0);
     if (!caption.isEmpty())
         DrawText(p, caption, t, DT_CALCRECT);

@@ -58,7 +58,7 @@ TPanelButton* MakePanelButton(QWidget* parent, const char* name, const QString& 
     b->SetCaption(caption);
     b->setToolTip(hint);
     if (const char* path = GlyphPath(glyph)) {
-        b->SetGlyph(QImage(QString::fromLatin1(path)));
+        b->SetGlyph(res::ArtworkImage(path));
         b->SetNumGlyphs(2);
     }
     if (font)

@@ -379,7 +379,7 @@ void TQuorixForm::CentreOver(QWidget* label, const QWidget* frame) {
 
 void TQuorixForm::FormCreate() {
     {
-        QPixmap mark(QString::fromLatin1(res::kNoPickMark));
+        QPixmap mark = QPixmap::fromImage(res::ArtworkImage(res::kNoPickMark));
         mark.setMask(mark.createMaskFromColor(Qt::white));
         NoPickMark = mark;
     }

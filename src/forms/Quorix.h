@@ -158,7 +158,7 @@ public:
     // Empties the entry dialog's edits and puts the current titles on its labels.
     void InputFormDataClear();
     // The entry dialog's handle and memos into `rec`, each cut to its field (24 / 80 bytes).
-    void EditToRecord(TIdRecord& rec);
+    void EditToRecord(TStoredRecord& rec);
     // Stores a new record for `id` from the entry dialog, stamped now, in both lists; sets
     // DataEdited. Selects and shows nothing.
     void StoreRegistData(BytesView id);

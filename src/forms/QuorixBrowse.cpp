@@ -64,7 +64,7 @@ void TQuorixForm::IDlistClick() {
     PickPause pause(*this);
     TIdNode* node = Store.IdAt(row);
     if (PickStampPending) {
-        node->Rec.Set(Field::LastPick, NowStamp());
+        node->Rec.SetLastPick(NowStamp());
         PickStampPending = false;
         StampChanged = true;
     }

@@ -26,22 +26,25 @@ void TQuorixForm::InputFormDataClear() {
     }
 }
 
-void TQuorixForm::EditToRecord(TIdRecord& rec) {
+void TQuorixForm::EditToRecord(TStoredRecord& rec) {
     // A field whose value did not change is not written at all, so that every byte of it
     // (the bytes after its value included) stays as stored.
-    auto put = [&rec](Field f, const Bytes& value) {
-        if (BytesView(value) != rec.Get(f))
-            rec.Set(f, value);
-    };
-    put(Field::Handle, InputForm->HandlePanel->Value());
-    for (int tag = 1; tag <= 7; ++tag)
-        put(MemoField(tag), InputForm->MemoEdit(tag)->Value());
+    const Bytes handle = InputForm->HandlePanel->Value();
+    if (BytesView(handle) != rec.Handle())
+        rec.SetHandle(handle);
+    for (int tag = 1; tag <= 7; ++tag) {
+        const Bytes memo = InputForm->MemoEdit(tag)->Value();
+        if (BytesView(memo) != rec.Memo(tag))
+            rec.SetMemo(tag, memo);
+    }
 }
 
 void TQuorixForm::StoreRegistData(BytesView id) {
     PickPause pause(*this);
     TIdRecord rec;
-    EditToRecord(rec);
+    rec.Set(Field::Handle, InputForm->HandlePanel->Value());
+    for (int tag = 1; tag <= 7; ++tag)
+        rec.Set(MemoField(tag), InputForm->MemoEdit(tag)->Value());
     rec.Set(Field::FirstRegist, NowStamp());
     rec.Set(Field::LastPick, Bytes(rec.FirstRegist()));
     rec.Set(Field::ID, id);

@@ -37,16 +37,20 @@ public:
         if (event->type() == QEvent::KeyRelease) {
             FLastKey = nullptr;
         } else if (event->type() == QEvent::KeyPress) {
-            // A key travels up from the focused control to its parents: it counts once.
-            // A later press may reuse the same event object (its release may have gone
-            // elsewhere, to a grab), so the time stamp tells a new press apart.
+            // A key travels from the native window to the focused control and up to its
+            // parents: it counts once, at the first control of the form that sees it (the
+            // native window is no control, and must not use up the press). A later press
+            // may reuse the same event object (its release may have gone elsewhere, to a
+            // grab), so the time stamp tells a new press apart.
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || w->window() != &FForm)
+                return false;
             auto* key = static_cast<QKeyEvent*>(event);
             if (event == FLastKey && key->timestamp() == FLastStamp)
                 return false;
             FLastKey = event;
             FLastStamp = key->timestamp();
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->window() == &FForm && key->key() == Qt::Key_Escape)
+            if (key->key() == Qt::Key_Escape)
                 FForm.FormKeyDown(kKeyEscape);
         } else if (watched == &FForm && event->type() == QEvent::WindowStateChange) {
             StateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());

@@ -133,7 +133,7 @@ void TQuorixForm::SearchGetListDrawItem(QPainter& painter, int index, const QRec
     if (line.NewMark && !NoPickMark.isNull()) {
         // The mark's white ground is transparent: it takes the row's background.
         painter.drawPixmap(rect.left() + 2, rect.top(), NoPickMark);
-        offset = NoPickMark.width() + 6;
+        offset = qRound(NoPickMark.deviceIndependentSize().width()) + 6;
     }
     painter.setFont(SearchGetList->font());
     painter.setPen(selected ? pal.color(QPalette::Active, QPalette::HighlightedText) : Qt::black);

@@ -23,12 +23,20 @@ inline constexpr char kGlyphHelp[] = ":/quorix/glyphs/help.png";             // 
 inline constexpr char kGlyphEdit[] = ":/quorix/glyphs/edit.png";             // edit record
 inline constexpr char kGlyphAllRegist[] = ":/quorix/glyphs/allregist.png";   // bulk register
 
+// The mark and the glyphs are also drawn at twice their size, as "NAME@2x.png" beside them.
+// ArtworkImage gives the bitmap drawn for a screen of device pixel ratio `ratio`: above 1 the
+// larger one, carrying device pixel ratio 2 (so it keeps the nominal size on the screen);
+// else the bitmap itself. Without `ratio`: the highest ratio of the application's screens.
+QString ArtworkPath(const char* path, qreal ratio);
+QImage ArtworkImage(const char* path, qreal ratio);
+QImage ArtworkImage(const char* path);
+
 // The folder of the help pages; the main window's topic is index.html.
 inline constexpr char kHelpDir[] = ":/quorix/help/";
 
 // The program icon: the scalable source and the rendered sizes.
 inline constexpr char kProgramIconSvg[] = ":/quorix/icon/quorix.svg";
-inline constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+inline constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 96, 128, 256};
 
 // ":/quorix/icon/quorix-SIZE.png" for one of kProgramIconSizes.
 QString ProgramIconPng(int size);

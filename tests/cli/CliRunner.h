@@ -22,6 +22,7 @@ struct CliOptions {
     std::string Input;                // standard input
     std::string Program = QUORIX_CLI; // the binary to run
     std::string OutPath;              // where standard output goes (read back when empty)
+    std::vector<std::string> Env;     // "NAME=value" entries added to this program's own
 };
 
 inline CliRun RunCli(const std::vector<std::string>& args, const CliOptions& opt = {}) {
@@ -40,9 +41,16 @@ inline CliRun RunCli(const std::vector<std::string>& args, const CliOptions& opt
     for (auto& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> extra = opt.Env;
+    std::vector<char*> env;
+    for (auto& e : extra)
+        env.push_back(e.data());
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(nullptr);
     pid_t pid = 0;
     CliRun r;
-    if (posix_spawn(&pid, opt.Program.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, opt.Program.c_str(), &fa, nullptr, argv.data(), env.data()) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -196,3 +196,17 @@ TEST(CliOutput, AFailedWriteIsAFailure) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "書込ｴﾗｰ: ﾃﾞｨｽｸがいっぱいです\n");
 }
+
+TEST(CliStart, StopsWithoutTheCp932Converter) {
+    TempDir dir;
+    const std::string data = MakeDataFile(dir);
+    for (const char* converter : {"NO-SUCH-CONVERTER", "SHIFT_JIS"}) {
+        CliOptions opt;
+        opt.Env = {std::string("QUORIX_TEST_CP932_CONVERTER=") + converter};
+        const Result r = quorix::test::RunCli({"list", "--data", data}, opt);
+        EXPECT_EQ(r.Status, 1) << converter;
+        EXPECT_EQ(r.Out, "") << converter;
+        EXPECT_EQ(r.Err.rfind("quorixw-cli: 文字ｺｰﾄﾞの変換が使えません: ", 0), 0u) << r.Err;
+    }
+    EXPECT_EQ(RunCli({"list", "--data", data}, QUORIX_CLI).Status, 0);
+}

@@ -9,8 +9,11 @@ res_main_window() {
 res_no_options_dialog() { [[ -z "$(e2e_find_window '^Option設定$')" ]]; }
 res_has_main_window() { [[ -n "$(res_main_window)" ]]; }
 res_not_shown() { [[ "$(res_wm_state "$1")" != Normal ]]; }
-# Nothing of the program is on the screen (no splash, no window).
-res_nothing_visible() { [[ -z "$(xdotool search --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null)" ]]; }
+# Nothing of the program is on the screen (no splash, no window). "--all": without it xdotool
+# takes any window whose name matches the empty pattern, the task bar's included.
+res_nothing_visible() {
+    [[ -z "$(xdotool search --all --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null)" ]]
+}
 
 # res_wm_state WINDOW: "Normal", "Iconic", "Withdrawn" (ICCCM WM_STATE; none when unmanaged).
 res_wm_state() {
@@ -31,17 +34,32 @@ res_is_iconic() { [[ "$(res_wm_state "$1")" == Iconic ]]; }
 res_is_shown() { [[ "$(res_wm_state "$1")" == Normal ]]; }
 res_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 
+# res_in_dock WINDOW: the window sits inside a dock (the panel holding the tray): one of its
+# ancestors below the root is of the EWMH dock type.
+res_in_dock() {
+    local w="$1" info parent root
+    while :; do
+        info="$(xwininfo -children -id "$w" 2>/dev/null)" || return 1
+        root="$(sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")"
+        parent="$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")"
+        [[ -n "$parent" && "$parent" != "$root" ]] || return 1
+        xprop -id "$parent" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DOCK &&
+            return 0
+        w="$parent"
+    done
+}
+
 # res_tray_icon: prints "XEmbed" when a window of the program is docked in the tray (it
-# carries _XEMBED_INFO and is mapped inside the tray), "StatusNotifierItem" when the
+# carries _XEMBED_INFO, is mapped, and sits inside the panel; Qt gives every top-level
+# window _XEMBED_INFO, so that alone tells nothing), "StatusNotifierItem" when the
 # program's item is registered on the session bus, else nothing (and fails).
 res_tray_icon() {
     local w
     for w in $(xdotool search --all --pid "$E2E_PROG_PID" '' 2>/dev/null || true); do
-        if xprop -id "$w" _XEMBED_INFO 2>/dev/null | grep -q '='; then
-            if xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable'; then
-                echo XEmbed
-                return 0
-            fi
+        if xprop -id "$w" _XEMBED_INFO 2>/dev/null | grep -q '=' &&
+            xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && res_in_dock "$w"; then
+            echo XEmbed
+            return 0
         fi
     done
     if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \

@@ -80,7 +80,8 @@ touch "$E2E_WORK/before-start"
 sleep 0.01
 
 # The installed QuorixW with a data file: its window is mapped, with the class that the
-# desktop entry's StartupWMClass names (how a task bar ties the window to the entry).
+# desktop entry's StartupWMClass names (how a task bar ties the window to the entry), the
+# program's icon, and a help window that finds its pages.
 E2E_PROG="$prefix/bin/QuorixW"
 e2e_members_data 3
 e2e_start "$data"
@@ -89,7 +90,19 @@ e2e_poll "$E2E_TIMEOUT" "the caption to name the data file" \
     e2e_title_is "$win" "QuorixWin - members.dat"
 wm_class="$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\(.*\)", "\(.*\)"$/\2/p')"
 e2e_assert_eq "$(entry StartupWMClass)" "$wm_class" "the window's class"
+# The window carries the program's icon in every size, from the program's resources.
+icons="$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')"
+for s in 16 32 48 128; do
+    [[ "$icons" == *"Icon ($s x $s)"* ]] || e2e_fail "no $s x $s window icon: $icons"
+done
 e2e_screenshot installed-window "$win" >/dev/null
+# The help window shows its pages, which the program carries in its resources.
+e2e_press "push button" "Help表示"
+help_win="$(e2e_wait_window '^QuorixW ヘルプ$')"
+e2e_screenshot installed-help "$help_win" >/dev/null
+if grep -q 'No document for' "$E2E_PROG_LOG"; then
+    e2e_fail "help pages missing: $(grep 'No document for' "$E2E_PROG_LOG" | head -3)"
+fi
 e2e_close "$win"
 e2e_wait_exit
 e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"

@@ -41,7 +41,7 @@ TPanelButton* ToolButton(QWidget* parent, int x, const char* glyph, const QStrin
     auto* button = new TPanelButton(parent);
     button->setGeometry(x, 4, width, 31);
     if (glyph)
-        button->SetGlyph(QImage(QString::fromLatin1(glyph)));
+        button->SetGlyph(res::ArtworkImage(glyph));
     button->SetCaption(caption);
     button->setToolTip(hint);
     return button;
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
 
     // The artwork.
     auto* mark = new QLabel(&window);
-    mark->setPixmap(QPixmap(res::kNoPickMark));
+    mark->setPixmap(QPixmap::fromImage(res::ArtworkImage(res::kNoPickMark)));
     mark->move(300, 240);
     auto* markText = new QLabel("NOPICK", &window);
     markText->move(322, 240);

@@ -132,13 +132,13 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
         const std::size_t perChunk = 1024;
         if (recSize == static_cast<int>(TIdRecord::kSize) && total > 1) {
             const auto expected = static_cast<std::size_t>(total - 1);
-            TIdNode* run = store.ReserveLoaded(expected);
+            const TIdStore::LoadRun run = store.ReserveLoaded(expected);
             std::size_t done = 0;
             int err = 0;
             bool atEnd = false;
             while (done < expected && !err && !atEnd) {
                 const std::size_t want = std::min(expected - done, perChunk);
-                err = src.ReadSpread(run[done].Rec.Bytes.data(), sizeof(TIdNode), TIdRecord::kSize,
+                err = src.ReadSpread(run.First + done * run.Stride, run.Stride, TIdRecord::kSize,
                                      want, got);
                 const std::size_t whole = got / TIdRecord::kSize;
                 atEnd = whole < want;
@@ -210,7 +210,7 @@ int WriteDataFile(ByteSink& sink, const TIdStore& store) {
     if (int err = sink.Write(header.Bytes.data(), TIdRecord::kSize))
         return err;
     for (int i = 0; i < store.Count(); ++i)
-        if (int err = sink.Write(store.RecordAt(i).Bytes.data(), TIdRecord::kSize))
+        if (int err = sink.Write(store.RecordAt(i).Record().Bytes.data(), TIdRecord::kSize))
             return err;
     return 0;
 }

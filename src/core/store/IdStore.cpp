@@ -125,7 +125,7 @@ int TIdStore::Insert(const TIdRecord& rec) {
     if (FIdKeys.size() == FIdKeys.capacity())
         FIdKeys.reserve(FIdKeys.capacity() < 16 ? 16 : FIdKeys.capacity() * 2);
     TIdNode* raw = NewNode();
-    raw->Rec = rec;
+    raw->Rec.FRec = rec;
     if (FObserver)
         FObserver->BeforeInsert(idPos, handlePos);
     FIdList.insert(FIdList.begin() + idPos, raw);
@@ -154,7 +154,7 @@ void TIdStore::Remove(int idPos) {
 }
 
 void TIdStore::ReplaceHandle(TIdNode* node, BytesView handle) {
-    node->Rec.Set(Field::Handle, handle);
+    node->Rec.SetHandle(handle);
     if (FObserver)
         FObserver->HandleChanged(node->HandleIndex);
 }
@@ -210,10 +210,10 @@ TIdRecord& TIdStore::AppendLoadedRecord() {
     TIdNode* node = NewNode();
     FIdList.push_back(node);
     FHandleCombo.push_back(node);
-    return node->Rec;
+    return node->Rec.FRec;
 }
 
-TIdNode* TIdStore::ReserveLoaded(std::size_t n) {
+TIdStore::LoadRun TIdStore::ReserveLoaded(std::size_t n) {
     const std::size_t want = FIdList.size() + n;
     FIdList.reserve(want);
     FHandleCombo.reserve(want);
@@ -223,7 +223,7 @@ TIdNode* TIdStore::ReserveLoaded(std::size_t n) {
     Prefault(FIdKeys.data() + FIdKeys.size(), n * sizeof(std::uint64_t));
     FRun = FPool->NewRun(n);
     FRunSize = n;
-    return FRun;
+    return {n != 0 ? FRun->Rec.FRec.Bytes.data() : nullptr, sizeof(TIdNode)};
 }
 
 void TIdStore::CommitLoaded(std::size_t used) {

@@ -11,8 +11,44 @@
 
 namespace quorix {
 
+// A record held by the store. Every field but the ID can be set in place; the ID places the
+// record in the store's ID order and search keys, so it changes only by removing the record
+// and inserting a new one. Nor can the whole record be replaced: it is neither assignable
+// nor handed out as a mutable TIdRecord.
+class TStoredRecord {
+public:
+    TStoredRecord() = default;
+    TStoredRecord(const TStoredRecord&) = delete;
+    TStoredRecord& operator=(const TStoredRecord&) = delete;
+
+    const TIdRecord& Record() const { return FRec; }
+    operator const TIdRecord&() const { return FRec; }
+
+    BytesView Get(Field f) const { return FRec.Get(f); }
+    BytesView ID() const { return FRec.ID(); }
+    BytesView Handle() const { return FRec.Handle(); }
+    BytesView Memo(int i) const { return FRec.Memo(i); } // i = 1 .. 7
+    BytesView FirstRegist() const { return FRec.FirstRegist(); }
+    BytesView LastPick() const { return FRec.LastPick(); }
+
+    // As TIdRecord::Set. A handle set here keeps its HandleCombo entry in place: the form
+    // tells the views through TIdStore::ReplaceHandle.
+    void SetHandle(BytesView v) { FRec.Set(Field::Handle, v); }
+    // i = 1 .. 7; any other number names no memo and changes nothing.
+    void SetMemo(int i, BytesView v) {
+        if (i >= 1 && i <= 7)
+            FRec.Set(MemoField(i), v);
+    }
+    void SetFirstRegist(BytesView v) { FRec.Set(Field::FirstRegist, v); }
+    void SetLastPick(BytesView v) { FRec.Set(Field::LastPick, v); }
+
+private:
+    friend class TIdStore;
+    TIdRecord FRec;
+};
+
 struct TIdNode {
-    TIdRecord Rec;                 // the node owns its record
+    TStoredRecord Rec;             // the node owns its record
     std::int32_t IdIndex = -1;     // position in IDlist
     std::int32_t HandleIndex = -1; // position in HandleCombo
 };
@@ -43,7 +79,7 @@ public:
     // Entry i of IDlist / HandleCombo (0 <= i < Count()).
     TIdNode* IdAt(int i) const { return FIdList[static_cast<std::size_t>(i)]; }
     TIdNode* HandleAt(int i) const { return FHandleCombo[static_cast<std::size_t>(i)]; }
-    TIdRecord& RecordAt(int idPos) const { return IdAt(idPos)->Rec; }
+    TStoredRecord& RecordAt(int idPos) const { return IdAt(idPos)->Rec; }
 
     // Adds the record at its sorted places in both lists and renumbers; returns its IDlist
     // position.
@@ -67,10 +103,14 @@ public:
     void AppendLoaded(const TIdRecord& rec);
     // A new record appended as by AppendLoaded, for the caller to fill in place.
     TIdRecord& AppendLoadedRecord();
-    // Room for `n` records at once, for a reader that fills them straight from a file: `n`
-    // nodes one after another in memory (records zeroed). CommitLoaded appends the first
-    // `used` of them, in order, as by AppendLoaded, and gives the rest back.
-    TIdNode* ReserveLoaded(std::size_t n);
+    // Room for `n` records at once, for a reader that fills them straight from a file:
+    // record i's 651 bytes (zeroed) begin at First + i * Stride. CommitLoaded appends the
+    // first `used` of them, in order, as by AppendLoaded, and gives the rest back.
+    struct LoadRun {
+        std::uint8_t* First;
+        std::size_t Stride;
+    };
+    LoadRun ReserveLoaded(std::size_t n);
     void CommitLoaded(std::size_t used);
     void FinishLoad();
 

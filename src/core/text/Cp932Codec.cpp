@@ -1,7 +1,9 @@
 #include "core/text/Cp932Codec.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <iconv.h>
 #include <memory>
 
@@ -56,7 +58,25 @@ struct Tables {
     // BMP character -> code: 0 none, below 0x100 a single byte, otherwise a double-byte code.
     // ASCII is not held here (it is its own code).
     std::array<std::uint16_t, 0x10000> Encode{};
+    Cp932State State;
 };
+
+// Codes whose characters tell Microsoft's table from the other Shift_JIS tables: a
+// character, the wave dash that CP932 reads as a full-width tilde, and an NEC row 13 sign.
+struct KnownCode {
+    std::uint16_t Code;
+    char16_t Char;
+};
+constexpr KnownCode kKnownCodes[] = {
+    {0x82A0, 0x3042}, // HIRAGANA LETTER A
+    {0x8160, 0xFF5E}, // FULLWIDTH TILDE (Shift_JIS: WAVE DASH)
+    {0x8790, 0x2252}, // APPROXIMATELY EQUAL TO OR THE IMAGE OF (not in Shift_JIS)
+};
+
+const char* ConverterName() {
+    const char* name = std::getenv("QUORIX_TEST_CP932_CONVERTER");
+    return name && *name ? name : "CP932";
+}
 
 // Decodes one double-byte code with `cd`; 0 when the converter does not define it.
 char16_t DecodeWithIconv(iconv_t cd, unsigned char lead, unsigned char trail) {
@@ -83,8 +103,10 @@ std::unique_ptr<Tables> BuildTables() {
     for (unsigned c = 0xA1; c <= 0xDF; ++c)
         t->Encode[0xFF61 + (c - 0xA1)] = static_cast<std::uint16_t>(c);
 
-    const iconv_t cd = iconv_open("UTF-32BE", "CP932");
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
+    const iconv_t cd = iconv_open("UTF-32BE", ConverterName());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        t->State.OpenError = errno != 0 ? errno : EINVAL;
+    } else {
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
             if (!IsLeadByte(static_cast<unsigned char>(lead)))
                 continue;
@@ -103,6 +125,11 @@ std::unique_ptr<Tables> BuildTables() {
             }
         }
         iconv_close(cd);
+        t->State.Ready = true;
+        for (const KnownCode& k : kKnownCodes)
+            if (t->Decode[LeadIndex(static_cast<unsigned char>(k.Code >> 8)) * 256 +
+                          (k.Code & 0xFF)] != k.Char)
+                t->State.Ready = false;
     }
     for (const OneWay& f : kOneWayForms)
         if (t->Encode[f.From] == 0)
@@ -191,6 +218,23 @@ char* PutCp932(const Tables& t, char* p, char32_t cp) {
 }
 
 } // namespace
+
+Cp932State Cp932Readiness() {
+    return GetTables().State;
+}
+
+std::string Cp932FailureText(const Cp932State& state) {
+    std::string why;
+    if (state.OpenError == 0)
+        why = "CP932の変換表が正しくありません";
+    else if (state.OpenError == EINVAL)
+        why = "CP932の文字ｺｰﾄﾞ変換がありません";
+    else if (state.OpenError == ENOMEM)
+        why = "ﾒﾓﾘが足りません";
+    else
+        why = "CP932の文字ｺｰﾄﾞ変換が開けません (" + std::to_string(state.OpenError) + ")";
+    return "文字ｺｰﾄﾞの変換が使えません: " + why + "。\n日本語のﾃﾞｰﾀを壊さないように終了します。";
+}
 
 std::string DecodeCp932(BytesView bytes) {
     const Tables& t = GetTables();

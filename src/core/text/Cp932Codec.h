@@ -3,12 +3,31 @@
 // clipboard and command-line output. Microsoft's table, read once from glibc iconv "CP932"
 // into lookup tables at first use (safe from any thread); the user-defined area F040-F9FC is
 // U+E000-U+E757.
+//
+// Without that converter the tables would be empty and every Japanese field would be lost at
+// its first edit, so the programs ask Cp932Readiness() first and refuse to start without it.
 #include "core/text/Bytes.h"
 
 #include <string>
 #include <string_view>
 
 namespace quorix {
+
+// Whether the tables were read: the converter opened and gave Microsoft's table.
+struct Cp932State {
+    bool Ready = false;
+    // Why not: the errno of opening the converter, or 0 when it opened but its table was not
+    // CP932's (a converter of another Shift_JIS variant under that name).
+    int OpenError = 0;
+};
+
+// Reads the tables if that has not happened yet and says whether they can be trusted.
+// The environment variable QUORIX_TEST_CP932_CONVERTER, when set, names the converter to open
+// in place of "CP932": tests use it to make the converter missing or wrong.
+Cp932State Cp932Readiness();
+
+// The program's words (UTF-8) for a codec that is not ready, to show before stopping.
+std::string Cp932FailureText(const Cp932State& state);
 
 // CP932 bytes to UTF-8 for display. Never fails: an undefined byte (80, A0, FD-FF), an unused
 // double-byte code or a cut lead byte shows as U+FFFD. When a lead byte is followed by a byte

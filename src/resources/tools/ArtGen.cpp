@@ -1,10 +1,13 @@
 // Renders the program's SVG artwork into the bitmaps the program loads from its resources.
 //
 //   quorix_artgen JOB...   with each JOB one of
-//     mark  SRC OUT          a 16 x 16 bitmap on white (white is its transparent colour)
-//     glyph SRC OUT          a two-cell button glyph (up, disabled) on olive
+//     mark  SRC OUT SCALE    a 16 x 16 bitmap on white (white is its transparent colour)
+//     glyph SRC OUT SCALE    a two-cell button glyph (up, disabled) on olive
 //     icon  SRC OUT SIZE     a SIZE x SIZE PNG with alpha
 //     copy  SRC OUT          the file unchanged
+//
+// SCALE is the device pixel ratio the bitmap is drawn for: at 2 every length doubles (the
+// "@2x" files a high-density screen loads), at 1 the bitmap has its nominal size.
 //
 // Bitmaps with a transparent colour have no half-covered pixels: a pixel less than half
 // covered becomes the transparent colour, the others are made opaque over a light grey.
@@ -59,8 +62,9 @@ QImage Keyed(const QImage& rgba, const QColor& key) {
 }
 
 // The disabled cell: the glyph's darker pixels in grey (128, 128, 128) with a white edge one
-// pixel right of and below them, everything else the transparent colour.
-QImage DisabledCell(const QImage& up, const QColor& key) {
+// pixel (`step` device pixels) right of and below them, everything else the transparent
+// colour.
+QImage DisabledCell(const QImage& up, const QColor& key, int step) {
     const int w = up.width(), h = up.height();
     QImage out(w, h, QImage::Format_RGB32);
     out.fill(key);
@@ -72,7 +76,7 @@ QImage DisabledCell(const QImage& up, const QColor& key) {
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (!dark(x, y) && dark(x - 1, y - 1))
+            if (!dark(x, y) && dark(x - step, y - step))
                 out.setPixelColor(x, y, Qt::white);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -90,11 +94,12 @@ bool Save(const QImage& image, const QString& out) {
     return true;
 }
 
-bool Glyph(const QString& src, const QString& out) {
-    const QImage rgba = Render(src, 16, 16);
+bool Glyph(const QString& src, const QString& out, int scale) {
+    const int cell = 16 * scale;
+    const QImage rgba = Render(src, cell, cell);
     if (rgba.isNull())
         return false;
-    if (rgba.pixelColor(0, 15).alpha() >= 128) {
+    if (rgba.pixelColor(0, cell - 1).alpha() >= 128) {
         std::fprintf(stderr,
                      "quorix_artgen: %s covers the bottom-left pixel, which must stay "
                      "the transparent colour\n",
@@ -102,10 +107,10 @@ bool Glyph(const QString& src, const QString& out) {
         return false;
     }
     const QImage up = Keyed(rgba, kGlyphKey);
-    QImage cells(32, 16, QImage::Format_RGB32);
+    QImage cells(2 * cell, cell, QImage::Format_RGB32);
     QPainter painter(&cells);
     painter.drawImage(0, 0, up);
-    painter.drawImage(16, 0, DisabledCell(up, kGlyphKey));
+    painter.drawImage(cell, 0, DisabledCell(up, kGlyphKey, scale));
     painter.end();
     return Save(cells, out);
 }
@@ -129,20 +134,24 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (qsizetype i = 0; i < args.size();) {
         const QString& kind = args[i];
-        const qsizetype need = kind == "icon" ? 4 : 3;
+        const qsizetype need = kind == "copy" ? 3 : 4;
         if (i + need > args.size()) {
             std::fprintf(stderr, "quorix_artgen: incomplete job %s\n", qPrintable(kind));
             return 2;
         }
         const QString src = args[i + 1], out = args[i + 2];
+        const int number = need > 3 ? args[i + 3].toInt() : 0; // SCALE or SIZE
+        if (need > 3 && number <= 0) {
+            std::fprintf(stderr, "quorix_artgen: bad number in job %s\n", qPrintable(kind));
+            return 2;
+        }
         if (kind == "mark")
-            ok = Save(Keyed(Render(src, 16, 16), Qt::white), out) && ok;
+            ok = Save(Keyed(Render(src, 16 * number, 16 * number), Qt::white), out) && ok;
         else if (kind == "glyph")
-            ok = Glyph(src, out) && ok;
-        else if (kind == "icon") {
-            const int size = args[i + 3].toInt();
-            ok = size > 0 && Save(Render(src, size, size), out) && ok;
-        } else if (kind == "copy")
+            ok = Glyph(src, out, number) && ok;
+        else if (kind == "icon")
+            ok = Save(Render(src, number, number), out) && ok;
+        else if (kind == "copy")
             ok = Copy(src, out) && ok;
         else {
             std::fprintf(stderr, "quorix_artgen: unknown job %s\n", qPrintable(kind));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace quorix;
@@ -128,6 +130,48 @@ TEST(Store, ReplaceHandleKeepsTheEntryInPlace) {
     ExpectIndexesMatch(s);
 }
 
+// The store's ID order and its search keys rest on IDs that never change in place: what the
+// store hands out can set every other field, and has no way to set the ID or to replace the
+// whole record.
+template <class R>
+concept CanSetId = requires(R& r, BytesView v) {
+    r.Set(Field::ID, v);
+}
+|| requires(R& r, BytesView v) {
+    r.SetID(v);
+};
+static_assert(CanSetId<TIdRecord>); // the check finds a setter where there is one
+static_assert(!CanSetId<TStoredRecord>);
+static_assert(std::is_same_v<decltype(std::declval<TIdStore&>().RecordAt(0)), TStoredRecord&>);
+static_assert(std::is_same_v<decltype(TIdNode::Rec), TStoredRecord>);
+static_assert(!std::is_assignable_v<TStoredRecord&, const TStoredRecord&>);
+static_assert(!std::is_assignable_v<TStoredRecord&, const TIdRecord&>);
+static_assert(!std::is_convertible_v<TStoredRecord&, TIdRecord&>);
+
+TEST(Store, EditingInPlaceKeepsIdsAndTheirSearch) {
+    TIdStore s;
+    for (const char* id : {"MMM00005", "aaa00001", "ZZZ00009", "AAA00001", "kkk00003"})
+        s.Insert(Rec(id, id));
+    const std::vector<std::string> ids = Ids(s);
+    const std::vector<std::uint64_t> keys = s.IdKeys();
+    for (int i = 0; i < s.Count(); ++i) {
+        TStoredRecord& r = i % 2 ? s.RecordAt(i) : s.HandleAt(i)->Rec;
+        r.SetHandle("000 first now");
+        for (int m = 0; m <= 8; ++m) // 0 and 8 name no memo
+            r.SetMemo(m, "ZZZ99999 " + std::to_string(m));
+        r.SetFirstRegist("2000/01/01 0:00:00");
+        r.SetLastPick("2030/12/31 23:59:59");
+    }
+    EXPECT_EQ(Ids(s), ids);
+    EXPECT_EQ(s.IdKeys(), keys);
+    for (int i = 0; i < s.Count(); ++i) {
+        EXPECT_EQ(s.FindID(ids[static_cast<std::size_t>(i)]), i == 1 ? 0 : i);
+        EXPECT_EQ(s.RecordAt(i).Memo(7), "ZZZ99999 7");
+        EXPECT_EQ(s.RecordAt(i).Handle(), "000 first now");
+    }
+    EXPECT_EQ(s.FindID("ZZZ99999"), -1);
+}
+
 TEST(Store, LoadingSortsStablyLikeInsertionOneByOne) {
     const std::vector<std::pair<std::string, std::string>> recs = {{"ZZZ00001", "b"},
                                                                    {"aaa00001", "B"},
@@ -173,8 +217,9 @@ TEST(Store, LoadingAgreesWithInsertionForOddTexts) {
     ASSERT_EQ(loaded.Count(), inserted.Count());
     for (int i = 0; i < loaded.Count(); ++i) {
         // The same record at each place, not only an equal text.
-        ASSERT_EQ(loaded.IdAt(i)->Rec.Bytes, inserted.IdAt(i)->Rec.Bytes) << i;
-        ASSERT_EQ(loaded.HandleAt(i)->Rec.Bytes, inserted.HandleAt(i)->Rec.Bytes) << i;
+        ASSERT_EQ(loaded.IdAt(i)->Rec.Record().Bytes, inserted.IdAt(i)->Rec.Record().Bytes) << i;
+        ASSERT_EQ(loaded.HandleAt(i)->Rec.Record().Bytes, inserted.HandleAt(i)->Rec.Record().Bytes)
+            << i;
     }
     ExpectIndexesMatch(loaded);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -326,4 +328,29 @@ TEST(Cp932Codec, UndefinedBytesDecodeForDisplayWithoutEatingTheNextCharacter) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Hex(DecodeCp932(c.In)), Hex(c.Out)) << Hex(c.In);
+}
+
+// The tables are read once per process, so each case runs in a fresh copy of this test
+// program (which reruns this test up to the case) with the converter's name replaced.
+TEST(Cp932Readiness, ReportsAMissingOrWrongConverter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* Converter;
+        const char* Message;
+    } cases[] = {
+        {"NO-SUCH-CONVERTER", "CP932の文字ｺｰﾄﾞ変換がありません"},
+        {"SHIFT_JIS", "CP932の変換表が正しくありません"}, // opens, but reads 81 60 as U+301C
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                ::setenv("QUORIX_TEST_CP932_CONVERTER", c.Converter, 1);
+                const Cp932State state = Cp932Readiness();
+                std::fputs(Cp932FailureText(state).c_str(), stderr);
+                std::exit(state.Ready ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(3), c.Message)
+            << c.Converter;
+    }
+    EXPECT_TRUE(Cp932Readiness().Ready);
 }

@@ -3,6 +3,7 @@
 #include "components/Fonts.h"
 #include "resources/Resources.h"
 
+#include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTest>
@@ -75,6 +76,73 @@ private slots:
                 }
             QVERIFY2(drawn > 30, path);
         }
+    }
+
+    // The nominal bitmaps are what every screen of ratio 1 shows: a change to them, or to
+    // how they are made, must be deliberate (the digest is over their RGB32 pixels).
+    void nominalArtworkIsUnchanged_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("digest");
+        const std::pair<const char*, const char*> rows[] = {
+            {res::kNoPickMark, "29214b3e757156e9"},
+            {res::kGlyphExit, "d5a55a710538790a"},
+            {res::kGlyphMinimize, "7b46f18f7a1c3375"},
+            {res::kGlyphFileSelect, "52719c333476d47f"},
+            {res::kGlyphFileSaving, "ba4fef6bd55940f1"},
+            {res::kGlyphNewFile, "e4efcf80326dc9ff"},
+            {res::kGlyphNewRegist, "00b03e37b9c75a9c"},
+            {res::kGlyphSearch, "b8974c92fc0b0258"},
+            {res::kGlyphOption, "b468b3fee577a117"},
+            {res::kGlyphHelp, "7a1706a4b52cb5a4"},
+            {res::kGlyphEdit, "33e5f71cef550ac7"},
+            {res::kGlyphAllRegist, "b87f9da17d10c51e"}};
+        for (auto [path, digest] : rows)
+            QTest::newRow(path) << QString::fromLatin1(path) << QByteArray(digest);
+    }
+    void nominalArtworkIsUnchanged() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, digest);
+        const QImage image = res::ArtworkImage(path.toLatin1().constData(), 1.0);
+        QCOMPARE(image, QImage(path));
+        QCOMPARE(image.devicePixelRatio(), 1.0);
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (int y = 0; y < rgb.height(); ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(rgb.constScanLine(y)),
+                                        rgb.width() * 4));
+        QCOMPARE(hash.result().toHex().left(16), digest);
+    }
+
+    // For a screen of ratio 2 the mark and the glyphs are drawn again from their sources at
+    // twice the size: the same layout, finer, not every pixel doubled.
+    void doubleSizeArtworkIsRenderedNotDoubled() {
+        const char* paths[] = {res::kNoPickMark,      res::kGlyphExit,       res::kGlyphMinimize,
+                               res::kGlyphFileSelect, res::kGlyphFileSaving, res::kGlyphNewFile,
+                               res::kGlyphNewRegist,  res::kGlyphSearch,     res::kGlyphOption,
+                               res::kGlyphHelp,       res::kGlyphEdit,       res::kGlyphAllRegist};
+        for (const char* path : paths) {
+            const QImage nominal(QString::fromLatin1(path));
+            const QImage large = res::ArtworkImage(path, 2.0);
+            QVERIFY2(res::ArtworkPath(path, 2.0).endsWith("@2x.png"), path);
+            QVERIFY2(large.size() == nominal.size() * 2, path);
+            QVERIFY2(large.devicePixelRatio() == 2.0, path);
+            QVERIFY2(large.deviceIndependentSize() == QSizeF(nominal.size()), path);
+            // Same corners (the transparent colour), and many 2 x 2 blocks that are not one
+            // colour: a doubled bitmap has none.
+            const QPoint corner(0, nominal.height() - 1);
+            QVERIFY2(large.pixel(0, large.height() - 1) == nominal.pixel(corner), path);
+            int fine = 0;
+            for (int y = 0; y + 1 < large.height(); y += 2)
+                for (int x = 0; x + 1 < large.width(); x += 2) {
+                    const QRgb p = large.pixel(x, y);
+                    fine += large.pixel(x + 1, y) != p || large.pixel(x, y + 1) != p ||
+                            large.pixel(x + 1, y + 1) != p;
+                }
+            QVERIFY2(fine >= 20, path);
+        }
+        // A screen of ratio 1 keeps the nominal bitmap; so does artwork with no larger one.
+        QCOMPARE(res::ArtworkPath(res::kGlyphExit, 1.0), QString::fromLatin1(res::kGlyphExit));
+        QCOMPARE(res::ArtworkPath(":/quorix/none.png", 2.0), QStringLiteral(":/quorix/none.png"));
     }
 
     void programIconComesInEverySize() {

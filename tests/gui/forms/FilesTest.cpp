@@ -47,7 +47,7 @@ private slots:
         Started s;
         s.F->SetIDlistIndex(1);
         s.F->DataEdited = true;
-        s.F->Store.RecordAt(0).Set(Field::Memo2, "changed");
+        s.F->Store.RecordAt(0).SetMemo(2, "changed");
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
         s.F->SaveFile();
         QVERIFY(!s.F->PickTimer->isActive());
@@ -78,7 +78,7 @@ private slots:
         const std::string before = ReadAll(s.Data);
         s.F->DataEdited = true;
         s.F->StampChanged = true;
-        s.F->Store.RecordAt(0).Set(Field::Memo2, "changed");
+        s.F->Store.RecordAt(0).SetMemo(2, "changed");
         s.P.Prompt.AnswerBox(BoxAnswer::No);
         s.F->SaveFile();
         QCOMPARE(ReadAll(s.Data), before);
@@ -90,7 +90,7 @@ private slots:
     void stampsAloneAreSavedWithoutQuestion() {
         Started s;
         s.F->StampChanged = true;
-        s.F->Store.RecordAt(2).Set(Field::LastPick, "2030/01/01 0:00:00");
+        s.F->Store.RecordAt(2).SetLastPick("2030/01/01 0:00:00");
         s.F->SaveFile();
         QVERIFY(s.P.Prompt.Events().empty());
         QVERIFY(ReadAll(s.Data).find("2030/01/01") != std::string::npos);
@@ -126,7 +126,7 @@ private slots:
         WriteAll(s.P.Path("blocker"), "x");
         s.F->IniFile.SetFileName(s.P.Path("blocker/data.ini"));
         s.F->DataEdited = true;
-        s.F->Store.RecordAt(0).Set(Field::Memo3, "kept");
+        s.F->Store.RecordAt(0).SetMemo(3, "kept");
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
         s.F->SaveFile();
         QCOMPARE(s.P.Prompt.BoxTexts(),

@@ -58,6 +58,10 @@ private slots:
         QTest::newRow("resident: Esc, tray menu") << "resident"
                                                   << "esc"
                                                   << "menu" << resMin << resShown;
+        QTest::newRow("resident: Esc through the window, hot key")
+            << "resident"
+            << "esc-window"
+            << "hotkey" << resMin << resShown;
         QTest::newRow("resident: caption, hot key") << "resident"
                                                     << "caption"
                                                     << "hotkey" << resMin << resShown;
@@ -80,7 +84,12 @@ private slots:
             f.MinimizeBtnClick();
         else if (minimise == "esc")
             QTest::keyClick(f.SearchText, Qt::Key_Escape); // from any control
-        else
+        else if (minimise == "esc-window") {
+            // As the display server delivers it: to the native window, which hands it on
+            // to the focused control.
+            f.SearchText->setFocus();
+            QTest::keyClick(f.windowHandle(), Qt::Key_Escape);
+        } else
             f.setWindowState(Qt::WindowMinimized); // the window manager's caption button
         QVERIFY(f.Minimised());
         QCOMPARE(StateOf(p), minimised);

@@ -11,12 +11,14 @@ QObject* NewTaskTrayTest();
 QObject* NewResidencyTest();
 QObject* NewHotKeyOptionTest();
 QObject* NewHelpAboutTest();
+QObject* NewHighDensityTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest}) {
+    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest,
+                       NewHighDensityTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
