@@ -26,7 +26,7 @@ long PeakOfPick(const std::string& path) {
         TIdStore store;
         ResultList list;
         PickFromLog(text, store, list);
-        std::_Exit(r.Status == LogReadStatus::Ok ? 0 : 1);
+        std::_Exit(r.Status == IoStatus::Ok ? 0 : 1);
     }
     int status = 0;
     struct rusage use {};

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     quorix::MemorySource src(std::string_view(reinterpret_cast<const char*>(data), size));
     quorix::LogText log;
-    if (quorix::ReadLogText(src, log).Status != quorix::LogReadStatus::Ok)
+    if (quorix::ReadLogText(src, log).Status != quorix::IoStatus::Ok)
         __builtin_trap();
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < log.LineCount(); ++i) {

@@ -20,7 +20,7 @@ const std::vector<CliCommand>& Commands() {
 
 bool LoadStore(CliContext& ctx, TIdStore& store) {
     const LoadResult r = LoadDataFile(ctx.DataFile, store);
-    if (r.Status == LoadStatus::Ok)
+    if (r.Status == IoStatus::Ok)
         return true;
     std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
     return false;

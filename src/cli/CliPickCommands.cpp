@@ -83,14 +83,14 @@ int RunLogPick(CliContext& ctx) {
         return Usage(ctx);
     LogText log;
     const LogReadResult read = ReadLogFile(ctx.Args[0], log);
-    if (read.Status != LogReadStatus::Ok)
+    if (read.Status != IoStatus::Ok)
         std::fprintf(ctx.Err, "%s\n", read.Message.c_str());
     TIdStore store;
     const bool ok = LoadStore(ctx, store);
     ResultList list;
     PickFromLog(log, store, list);
     PutResultLines(ctx, list);
-    return ok && read.Status == LogReadStatus::Ok ? 0 : 1;
+    return ok && read.Status == IoStatus::Ok ? 0 : 1;
 }
 
 int RunSearch(CliContext& ctx) {
@@ -129,7 +129,7 @@ int RunConvert(CliContext& ctx) {
         return 1;
     }
     const ConvertResult r = ConvertDosList(names[0], names[1]);
-    if (!r.Ok) {
+    if (!r.Ok()) {
         std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
         return 1;
     }

@@ -50,15 +50,18 @@ void TQuorixForm::LoadFileSeq() {
     const LoadResult r = LoadDataFile(DataFileName, Store, progress);
     FDataStamp = r.Stamp;
     switch (r.Status) {
-    case LoadStatus::Ok:
+    case IoStatus::Ok:
         SetCaptionForFile();
         break;
-    case LoadStatus::Missing:
-    case LoadStatus::NotDataFile:
+    case IoStatus::Missing:
+    case IoStatus::NotDataFile:
         FPrompt.Beep();
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
         break;
-    case LoadStatus::ReadError:
+    case IoStatus::ReadError:
+    case IoStatus::NotReadable: // a load reports no failure of these three
+    case IoStatus::WriteError:
+    case IoStatus::NoMemory:
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
         break;
     }
@@ -195,7 +198,7 @@ SaveOutcome TQuorixForm::SaveFile() {
             return SaveOutcome::Cancelled;
     }
     const SaveResult r = SaveDataFile(DataFileName, Store);
-    if (!r.Ok) {
+    if (!r.Ok()) {
         // Both flags stay set, so the next save tries again, asking first.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
         FAskBeforeWrite = true;

@@ -49,7 +49,7 @@ std::string MakeDataFile(const TempDir& dir) {
                          {Field::Memo4, kTesuto},
                          {Field::FirstRegist, "2024/01/02 3:04:05"}}));
     const std::string path = dir.File("ids.dat");
-    EXPECT_TRUE(SaveDataFile(path, store).Ok);
+    EXPECT_TRUE(SaveDataFile(path, store).Ok());
     return path;
 }
 
@@ -98,7 +98,7 @@ TEST(CliList, Json) {
     EXPECT_NE(raw.Out.find("\"Memo3\": \"" + kSoHyo + "\""), std::string::npos);
 
     TIdStore empty;
-    ASSERT_TRUE(SaveDataFile(dir.File("empty.dat"), empty).Ok);
+    ASSERT_TRUE(SaveDataFile(dir.File("empty.dat"), empty).Ok());
     EXPECT_EQ(RunCli({"list", "--format", "json", "--data", dir.File("empty.dat")}).Out, "[]\n");
 }
 
@@ -107,7 +107,7 @@ TEST(CliList, UnicodeTextWhoseLastByteLooksLikeALeadByte) {
     TempDir dir;
     TIdStore store;
     store.Insert(Record({{Field::ID, "ABC00001"}, {Field::Handle, "\x82\x9F\\"}}));
-    ASSERT_TRUE(SaveDataFile(dir.File("a.dat"), store).Ok);
+    ASSERT_TRUE(SaveDataFile(dir.File("a.dat"), store).Ok());
     EXPECT_EQ(RunCli({"list", "--data", dir.File("a.dat")}).Out,
               "ABC00001\tぁ\\\\\t\t\t\t\t\t\t\t\t\n");
     EXPECT_NE(

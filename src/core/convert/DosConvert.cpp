@@ -64,10 +64,14 @@ StreamConvertStatus ConvertDosListStream(ByteSource& in, std::int64_t size, Byte
 ConvertResult ConvertDosList(const std::string& inPath, const std::string& outPath,
                              const ConvertProgress& progress) {
     ConvertResult r;
+    const auto fail = [&r](IoStatus status, int err) {
+        r.Fail(status, err, ConvertError(err));
+        return r;
+    };
     // Only a regular file is a list: a FIFO would block, a device would never end.
     int fd = -1;
     if (const int err = OpenRegularFile(inPath, fd))
-        return {false, ConvertError(err), false, 0};
+        return fail(IoStatus::NotReadable, err);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -76,24 +80,21 @@ ConvertResult ConvertDosList(const std::string& inPath, const std::string& outPa
 
     AtomicFileWriter out;
     if (const int err = out.Open(outPath))
-        return {false, ConvertError(err), false, 0};
+        return fail(IoStatus::WriteError, err);
     StreamConvertStatus status;
     try {
         status = ConvertDosListStream(in, in.Size(), out, progress);
     } catch (const std::bad_alloc&) {
-        return {false, ConvertError(ENOMEM), false, 0};
+        return fail(IoStatus::NoMemory, ENOMEM);
     }
     r.Records = status.Records;
-    if (status.WriteError) {
-        // The temporary file is dropped; an old output file stays whole.
-        return {false, ConvertError(status.WriteError), false, status.Records};
-    }
-    if (status.ReadError) {
-        r.Ok = false;
-        r.Message = ConvertError(status.ReadError);
-    }
+    // On a write failure the temporary file is dropped; an old output file stays whole.
+    if (status.WriteError)
+        return fail(IoStatus::WriteError, status.WriteError);
+    if (status.ReadError)
+        r.Fail(IoStatus::ReadError, status.ReadError, ConvertError(status.ReadError));
     if (const int err = out.Commit())
-        return {false, r.Ok ? ConvertError(err) : r.Message, false, status.Records};
+        return r.Ok() ? fail(IoStatus::WriteError, err) : r;
     r.OutputWritten = true;
     return r;
 }

@@ -3,6 +3,7 @@
 // "v1.22", then one 651-byte record per converted line, in the order of the lines.
 #include "core/convert/DosList.h"
 #include "core/store/ByteStream.h"
+#include "core/store/IoResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,9 +14,10 @@ namespace quorix {
 // Called after each line with the bar's position and maximum (DosProgressFor).
 using ConvertProgress = std::function<void(std::int64_t done, std::int64_t max)>;
 
-struct ConvertResult {
-    bool Ok = true;
-    std::string Message;        // "変換ｴﾗｰ: " + the failure's text when not Ok (UTF-8)
+// Status: Ok; NotReadable (the list cannot be opened), WriteError (the output cannot be
+// written), ReadError (the list failed part-way: the records before it are written) or
+// NoMemory; the message is "変換ｴﾗｰ: " + the failure's text.
+struct ConvertResult : IoResult {
     bool OutputWritten = false; // the output file now holds the header and the records
     std::int64_t Records = 0;   // records written
 };

@@ -113,29 +113,31 @@ LogReadResult ReadLogText(ByteSource& src, LogText& text) {
             const int err = src.Read(buf, sizeof buf, got);
             bytes.append(buf, got);
             if (err) {
-                result = {LogReadStatus::NotReadable, kLogNotReadable};
+                result.Fail(IoStatus::NotReadable, err, kLogNotReadable);
                 break;
             }
             if (got < sizeof buf)
                 break;
         }
     } catch (const std::bad_alloc&) {
-        result = {LogReadStatus::NoMemory, kLogNoMemory};
+        result.Fail(IoStatus::NoMemory, ENOMEM, kLogNoMemory);
     }
     try {
         text.Assign(std::move(bytes));
     } catch (const std::bad_alloc&) {
         // The lines cut so far stay.
-        result = {LogReadStatus::NoMemory, kLogNoMemory};
+        result.Fail(IoStatus::NoMemory, ENOMEM, kLogNoMemory);
     }
     return result;
 }
 
 LogReadResult ReadLogFile(const std::string& path, LogText& text) {
     int fd = -1;
-    if (OpenRegularFile(path, fd) != 0) {
+    if (const int err = OpenRegularFile(path, fd)) {
         text.Assign({});
-        return {LogReadStatus::NotReadable, kLogNotReadable};
+        LogReadResult r;
+        r.Fail(IoStatus::NotReadable, err, kLogNotReadable);
+        return r;
     }
     FdSource src(fd);
     LogReadResult r = ReadLogText(src, text);

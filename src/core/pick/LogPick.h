@@ -5,6 +5,7 @@
 #include "core/pick/ResultList.h"
 #include "core/store/ByteStream.h"
 #include "core/store/IdStore.h"
+#include "core/store/IoResult.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,16 +42,8 @@ private:
     mutable std::size_t FCursorAt = 0;
 };
 
-enum class LogReadStatus {
-    Ok,
-    NotReadable, // "ﾌｧｲﾙが読めませんでした"
-    NoMemory,    // "ﾒﾓﾘｰが足りません"
-};
-
-struct LogReadResult {
-    LogReadStatus Status = LogReadStatus::Ok;
-    std::string Message; // UTF-8, empty when Ok
-};
+// Status: Ok, NotReadable ("ﾌｧｲﾙが読めませんでした") or NoMemory ("ﾒﾓﾘｰが足りません").
+using LogReadResult = IoResult;
 
 inline constexpr const char* kLogNotReadable = "ﾌｧｲﾙが読めませんでした";
 inline constexpr const char* kLogNoMemory = "ﾒﾓﾘｰが足りません";

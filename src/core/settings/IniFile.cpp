@@ -167,13 +167,17 @@ std::optional<std::int32_t> ParseIniInteger(BytesView s) {
     return static_cast<std::int32_t>(bits);
 }
 
-int IniFile::Load(const std::string& path) {
+IoResult IniFile::Load(const std::string& path) {
     FContent.clear();
+    IoResult r;
     int fd = -1;
-    if (const int err = OpenRegularFile(path, fd))
-        return err; // a device or pipe is no settings file
+    if (const int err = OpenRegularFile(path, fd)) { // a device or pipe is no settings file
+        r.Fail(err == ENOENT ? IoStatus::Missing : IoStatus::NotReadable, err, {});
+        return r;
+    }
     struct stat st {};
     int err = 0;
+    IoStatus failure = IoStatus::NotReadable;
     if (::fstat(fd, &st) != 0)
         err = errno;
     else if (st.st_size > static_cast<off_t>(kFileLimit))
@@ -189,6 +193,7 @@ int IniFile::Load(const std::string& path) {
             if (errno == EINTR)
                 continue;
             err = errno;
+            failure = IoStatus::ReadError;
         } else if (n == 0) {
             break;
         } else if (FContent.size() + static_cast<std::size_t>(n) > kFileLimit) {
@@ -198,21 +203,27 @@ int IniFile::Load(const std::string& path) {
         }
     }
     ::close(fd);
-    if (err)
+    if (err) {
         FContent.clear();
-    return err;
+        r.Fail(failure, err, {});
+    }
+    return r;
 }
 
-int IniFile::Save(const std::string& path) const {
+IoResult IniFile::Save(const std::string& path) const {
     // A file the reader would refuse is never written: every setting in it would be lost.
-    if (FContent.size() > kFileLimit)
-        return EFBIG;
+    int err = FContent.size() > kFileLimit ? EFBIG : 0;
     AtomicFileWriter w;
-    if (const int err = w.Open(path))
-        return err;
-    if (const int err = w.Write(FContent.data(), FContent.size()))
-        return err;
-    return w.Commit();
+    if (!err)
+        err = w.Open(path);
+    if (!err)
+        err = w.Write(FContent.data(), FContent.size());
+    if (!err)
+        err = w.Commit();
+    IoResult r;
+    if (err)
+        r.Fail(IoStatus::WriteError, err, path + " に書き込めません");
+    return r;
 }
 
 std::optional<Bytes> IniFile::Read(BytesView section, BytesView key, bool* cut) const {

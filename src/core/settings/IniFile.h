@@ -6,6 +6,7 @@
 // (comments, unknown sections and keys, blank lines) keeps its bytes, a new key goes at the
 // end of its section and a new section at the end of the text. Lines may end in LF or CRLF;
 // new lines follow the text's own style (LF for a new file).
+#include "core/store/IoResult.h"
 #include "core/text/Bytes.h"
 
 #include <cstddef>
@@ -27,14 +28,15 @@ public:
     // The largest settings file read (a settings file holds a few hundred bytes).
     static constexpr std::size_t kFileLimit = 1 << 20;
 
-    // Reads the regular file at `path`. Returns 0, or an errno value (ENOENT when there is
-    // no such file, EISDIR or EINVAL when the path names no regular file, EFBIG when it is
-    // larger than kFileLimit); on failure the content is empty.
-    int Load(const std::string& path);
+    // Reads the regular file at `path`; on failure the content is empty. Missing (ENOENT)
+    // when there is no such file; NotReadable when it cannot be opened or the path names no
+    // regular file (EISDIR, EINVAL) or the file is larger than kFileLimit (EFBIG); ReadError
+    // when a read fails. No message: the caller decides what a failure means.
+    IoResult Load(const std::string& path);
     // Replaces the file at `path` with the content, safely (temporary file, sync, rename):
-    // on failure the old file stays whole. Returns 0 or an errno value (EFBIG when the
-    // content is larger than kFileLimit, which a reader would refuse).
-    int Save(const std::string& path) const;
+    // on failure the old file stays whole. WriteError with the errno (EFBIG when the content
+    // is larger than kFileLimit, which a reader would refuse) and "PATH に書き込めません".
+    IoResult Save(const std::string& path) const;
 
     // The value of `key` in `section` as a reader sees it; nothing when there is no such key.
     // `cut` tells whether the stored value was longer than a reader sees.

@@ -40,7 +40,7 @@ std::string ConfigDir() {
 // The set of writes being made: the file's text as read, changed in memory.
 struct TIniGT::Pending {
     IniFile Ini;
-    int LoadError = 0;
+    IoResult Loaded;
     Bytes Before;
 };
 
@@ -112,35 +112,35 @@ namespace {
 std::optional<Bytes> ReadRaw(const std::string& file, BytesView section, BytesView key,
                              bool* cut = nullptr) {
     IniFile ini;
-    if (ini.Load(file) != 0)
+    if (!ini.Load(file).Ok())
         return std::nullopt; // a missing or unreadable file gives the defaults
     return ini.Read(section, key, cut);
 }
 
 // A file that exists but cannot be read (or is too large) is never replaced by one holding
 // only the keys written now.
-bool Replaceable(int loadError) {
-    return loadError == 0 || loadError == ENOENT;
+bool Replaceable(const IoResult& loaded) {
+    return loaded.Ok() || loaded.Status == IoStatus::Missing;
 }
 
 void WriteRaw(const std::string& file, BytesView section, BytesView key, BytesView value) {
     IniFile ini;
-    const int loaded = ini.Load(file);
+    const IoResult loaded = ini.Load(file);
     if (!Replaceable(loaded))
         throw IniWriteError(file + " に書き込めません");
     const Bytes before = ini.Content();
     ini.Write(section, key, value);
-    if (loaded == 0 && ini.Content() == before)
+    if (loaded.Ok() && ini.Content() == before)
         return; // the file holds this value already
-    if (ini.Save(file) != 0)
-        throw IniWriteError(file + " に書き込めません");
+    if (const IoResult saved = ini.Save(file); !saved.Ok())
+        throw IniWriteError(saved.Message);
 }
 
 } // namespace
 
 void TIniGT::BeginUpdate() {
     FPending = std::make_unique<Pending>();
-    FPending->LoadError = FPending->Ini.Load(FResolved);
+    FPending->Loaded = FPending->Ini.Load(FResolved);
     FPending->Before = FPending->Ini.Content();
 }
 
@@ -148,12 +148,12 @@ void TIniGT::CommitUpdate() {
     if (!FPending)
         return;
     const std::unique_ptr<Pending> p = std::move(FPending);
-    if (!Replaceable(p->LoadError))
+    if (!Replaceable(p->Loaded))
         throw IniWriteError(FResolved + " に書き込めません");
-    if (p->LoadError == 0 && p->Ini.Content() == p->Before)
+    if (p->Loaded.Ok() && p->Ini.Content() == p->Before)
         return; // the file holds these values already
-    if (p->Ini.Save(FResolved) != 0)
-        throw IniWriteError(FResolved + " に書き込めません");
+    if (const IoResult saved = p->Ini.Save(FResolved); !saved.Ok())
+        throw IniWriteError(saved.Message);
 }
 
 void TIniGT::CancelUpdate() {
@@ -162,7 +162,7 @@ void TIniGT::CancelUpdate() {
 
 std::optional<Bytes> TIniGT::Raw(BytesView section, BytesView key, bool* cut) const {
     if (FPending) {
-        if (!Replaceable(FPending->LoadError)) {
+        if (!Replaceable(FPending->Loaded)) {
             if (cut)
                 *cut = false;
             return std::nullopt;
@@ -208,10 +208,10 @@ WindowPlacement TIniGT::ReadWindowPos(BytesView section, BytesView key,
     IniFile loaded;
     const IniFile* ini = &loaded;
     if (FPending) {
-        if (!Replaceable(FPending->LoadError))
+        if (!Replaceable(FPending->Loaded))
             return current;
         ini = &FPending->Ini;
-    } else if (loaded.Load(FResolved) != 0) {
+    } else if (!loaded.Load(FResolved).Ok()) {
         return current;
     }
     const auto read = [&](const char* suffix, int def) {

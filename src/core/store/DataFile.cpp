@@ -92,8 +92,7 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
     } finish{store};
 
     auto fail = [&](int err) {
-        result.Status = LoadStatus::ReadError;
-        result.Message = ReadErrorMessage(err);
+        result.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
         return result;
     };
 
@@ -107,8 +106,8 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
             return fail(kErrReadPastEnd);
         const int recSize = RecordSizeForVersion(OldField(head, {0, 8}));
         if (recSize == 0) {
-            result.Status = LoadStatus::NotDataFile;
-            result.Message = "[" + name + "]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。";
+            result.Fail(IoStatus::NotDataFile, 0,
+                        "[" + name + "]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。");
             return result;
         }
         result.RecordSize = recSize;
@@ -187,13 +186,10 @@ LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProg
     int fd = -1;
     if (const int err = OpenRegularFile(path, fd)) {
         LoadResult r;
-        if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == EINVAL) {
-            r.Status = LoadStatus::Missing;
-            r.Message = "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。";
-        } else {
-            r.Status = LoadStatus::ReadError;
-            r.Message = ReadErrorMessage(err);
-        }
+        if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == EINVAL)
+            r.Fail(IoStatus::Missing, err, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。");
+        else
+            r.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
         return r;
     }
     const FileStamp stamp = FileStamp::OfDescriptor(fd);
@@ -224,7 +220,9 @@ SaveResult SaveDataFile(const std::string& path, const TIdStore& store) {
         err = out.Commit();
     if (!err)
         return {};
-    return {false, "書込ｴﾗｰ: " + IoErrorText(err)};
+    SaveResult r;
+    r.Fail(IoStatus::WriteError, err, "書込ｴﾗｰ: " + IoErrorText(err));
+    return r;
 }
 
 } // namespace quorix

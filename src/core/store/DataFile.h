@@ -6,6 +6,7 @@
 #include "core/store/ByteStream.h"
 #include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
+#include "core/store/IoResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,16 +16,10 @@ namespace quorix {
 
 inline constexpr const char* kDataFileVersion = "v1.22";
 
-enum class LoadStatus {
-    Ok,          // every record read
-    Missing,     // no such file (a directory, FIFO or device is none either)
-    NotDataFile, // version text does not begin with "v"
-    ReadError,   // a read failed part-way; the records before it are in the store
-};
-
-struct LoadResult {
-    LoadStatus Status = LoadStatus::Ok;
-    std::string Message;      // the program's message for the user (UTF-8), empty when Ok
+// Status: Ok (every record read), Missing (no such file; a directory, FIFO or device is none
+// either), NotDataFile (the version text does not begin with "v") or ReadError (a read
+// failed part-way; the records before it are in the store).
+struct LoadResult : IoResult {
     int RecordSize = 0;       // 651, 626 or 234 once the version was read
     std::int64_t Records = 0; // records added to the store
     FileStamp Stamp;          // the file that was read, as it was opened
@@ -47,10 +42,8 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
 LoadResult LoadDataFile(const std::string& path, TIdStore& store,
                         const LoadProgress& progress = {});
 
-struct SaveResult {
-    bool Ok = true;
-    std::string Message; // "書込ｴﾗｰ: " + the failure's text when not Ok
-};
+// Status: Ok or WriteError, with the message "書込ｴﾗｰ: " + the failure's text.
+using SaveResult = IoResult;
 
 // Writes the header and every record in IDlist order: 651 x (n + 1) bytes. Returns 0 or
 // an errno value.

@@ -169,7 +169,7 @@ protected:
 TEST_F(DosConvertFileTest, WritesADataFile) {
     test::WriteAll(dir.File("ID.LST"), "ABC12345\tTaro\r\n*x\r\nDEF67890\tHanako\r\n");
     const ConvertResult r = ConvertDosList(dir.File("ID.LST"), dir.File("out.dat"));
-    EXPECT_TRUE(r.Ok) << r.Message;
+    EXPECT_TRUE(r.Ok()) << r.Message;
     EXPECT_TRUE(r.OutputWritten);
     EXPECT_EQ(r.Records, 2);
     const std::string bytes = test::ReadAll(dir.File("out.dat"));
@@ -183,12 +183,12 @@ TEST_F(DosConvertFileTest, WritesADataFile) {
 
 TEST_F(DosConvertFileTest, MissingInputWritesNothing) {
     const ConvertResult r = ConvertDosList(dir.File("none.lst"), dir.File("out.dat"));
-    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(r.Ok());
     EXPECT_EQ(r.Message, "変換ｴﾗｰ: " + IoErrorText(ENOENT));
     EXPECT_FALSE(r.OutputWritten);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.dat")));
     // A folder as input is refused before anything is written.
-    EXPECT_FALSE(ConvertDosList(dir.Path().string(), dir.File("out.dat")).Ok);
+    EXPECT_FALSE(ConvertDosList(dir.Path().string(), dir.File("out.dat")).Ok());
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.dat")));
 }
 
@@ -200,7 +200,7 @@ TEST_F(DosConvertFileTest, FailedWriteKeepsTheOldFile) {
     test::WriteAll(dir.File("out.dat"), "old bytes");
     AtomicFileWriter::InjectFaultForTesting(651 * 100, ENOSPC);
     const ConvertResult r = ConvertDosList(dir.File("ID.LST"), dir.File("out.dat"));
-    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(r.Ok());
     EXPECT_EQ(r.Message, "変換ｴﾗｰ: " + IoErrorText(ENOSPC));
     EXPECT_FALSE(r.OutputWritten);
     EXPECT_EQ(test::ReadAll(dir.File("out.dat")), "old bytes");

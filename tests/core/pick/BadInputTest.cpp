@@ -46,7 +46,7 @@ TEST(BadInputTest, LogReader) {
     for (const auto& [name, bytes] : Inputs()) {
         MemorySource src(bytes);
         LogText log;
-        EXPECT_EQ(ReadLogText(src, log).Status, LogReadStatus::Ok) << name;
+        EXPECT_EQ(ReadLogText(src, log).Status, IoStatus::Ok) << name;
         EXPECT_LE(log.LineCount(), bytes.size()) << name;
         ResultList list;
         PickFromLog(log, store, list);

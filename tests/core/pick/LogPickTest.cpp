@@ -186,7 +186,7 @@ TEST_F(LogPickTest, LongLogIsExaminedWhole) {
 TEST(LogReadTest, Failures) {
     LogText t;
     LogReadResult r = ReadLogFile("/nonexistent/quorix.log", t);
-    EXPECT_EQ(r.Status, LogReadStatus::NotReadable);
+    EXPECT_EQ(r.Status, IoStatus::NotReadable);
     EXPECT_EQ(r.Message, "ﾌｧｲﾙが読めませんでした");
     EXPECT_EQ(t.LineCount(), 0u);
 
@@ -201,18 +201,18 @@ TEST(LogReadTest, Failures) {
         std::int64_t Size() const override { return -1; }
     } failing;
     r = ReadLogText(failing, t);
-    EXPECT_EQ(r.Status, LogReadStatus::NotReadable);
+    EXPECT_EQ(r.Status, IoStatus::NotReadable);
     ASSERT_EQ(t.LineCount(), 2u);
     EXPECT_EQ(t.Line(1), "AB");
 
     test::TempDir dir;
     test::WriteAll(dir.File("a.log"), kLayout1 + "\r\n" + kLayout2);
     r = ReadLogFile(dir.File("a.log"), t);
-    EXPECT_EQ(r.Status, LogReadStatus::Ok);
+    EXPECT_EQ(r.Status, IoStatus::Ok);
     EXPECT_EQ(t.LineCount(), 2u);
     // A directory cannot be read as a log.
     r = ReadLogFile(dir.Path().string(), t);
-    EXPECT_EQ(r.Status, LogReadStatus::NotReadable);
+    EXPECT_EQ(r.Status, IoStatus::NotReadable);
 }
 
 } // namespace

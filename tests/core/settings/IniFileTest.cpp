@@ -131,15 +131,15 @@ TEST(IniFileDisk, LoadAndSaveKeepTheBytes) {
     test::TempDir dir;
     const std::string path = dir.File("a.ini");
     IniFile ini;
-    EXPECT_EQ(ini.Load(path), ENOENT);
+    EXPECT_EQ(ini.Load(path).Error, ENOENT);
     const std::string bytes = B("[s]\r\nk=\x82\xa0\0\r\n");
     test::WriteAll(path, bytes);
-    ASSERT_EQ(ini.Load(path), 0);
+    ASSERT_TRUE(ini.Load(path).Ok());
     EXPECT_EQ(ini.Content(), bytes);
     ini.Write("s", "n", "1");
-    ASSERT_EQ(ini.Save(path), 0);
+    ASSERT_TRUE(ini.Save(path).Ok());
     EXPECT_EQ(test::ReadAll(path), bytes + "n=1\r\n");
-    EXPECT_EQ(ini.Load(dir.Path().string()), EISDIR);
-    EXPECT_EQ(ini.Load("/dev/zero"), EINVAL); // never read without end
+    EXPECT_EQ(ini.Load(dir.Path().string()).Error, EISDIR);
+    EXPECT_EQ(ini.Load("/dev/zero").Error, EINVAL); // never read without end
     EXPECT_TRUE(ini.Content().empty());
 }

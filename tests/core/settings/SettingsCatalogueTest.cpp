@@ -140,7 +140,7 @@ TEST(SettingsFileBounds, HugeOrSparseFileIsNeitherReadNorReplaced) {
     // 8 GB on paper, a few bytes on disk.
     ASSERT_EQ(::truncate(file.c_str(), 8LL << 30), 0);
     IniFile raw;
-    EXPECT_EQ(raw.Load(file), EFBIG);
+    EXPECT_EQ(raw.Load(file).Error, EFBIG);
     TIniGT ini = On(file);
     EXPECT_EQ(ReadSetting(ini, settings::kLastIdList), -1);
     EXPECT_THROW(WriteSaveStepSettings(ini, Sample()), IniWriteError);

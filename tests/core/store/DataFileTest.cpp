@@ -64,14 +64,14 @@ TEST(DataFileRead, VersionIsTakenFromItsFirstFiveBytes) {
 
     TIdStore refused;
     EXPECT_EQ(LoadBytes(Header(651, "abcv1.22") + Rec651("AAA00001", "a"), refused).Status,
-              LoadStatus::NotDataFile);
+              IoStatus::NotDataFile);
     EXPECT_EQ(refused.Count(), 0);
 
     const std::string rec234 =
         OldRecord(234, {{0, "DEF12345"}, {9, "old"}, {34, "memo1"}, {209, "2000/01/02 3:04:05"}});
     TIdStore store;
     const LoadResult r = LoadBytes(Header(234, "v9.9v1.1") + rec234 + rec234, store);
-    EXPECT_EQ(r.Status, LoadStatus::Ok);
+    EXPECT_EQ(r.Status, IoStatus::Ok);
     EXPECT_EQ(r.RecordSize, 234);
     ASSERT_EQ(store.Count(), 2);
     EXPECT_EQ(store.RecordAt(0).Handle(), "old");
@@ -84,7 +84,7 @@ TEST(DataFileRead, CurrentLayoutLoadsUnchangedAndSorted) {
                               Rec651("AAA00001", "amy", "c", "d");
     TIdStore store;
     const LoadResult r = LoadBytes(bytes, store);
-    EXPECT_EQ(r.Status, LoadStatus::Ok);
+    EXPECT_EQ(r.Status, IoStatus::Ok);
     EXPECT_TRUE(r.Message.empty());
     ASSERT_EQ(store.Count(), 2);
     EXPECT_EQ(store.IdAt(0)->Rec.ID(), "AAA00001");
@@ -102,8 +102,8 @@ TEST(DataFileRead, OldLayoutsAreWidenedWithLastPickFromFirstRegist) {
         234,
         {{0, "DEF12345"}, {9, "old"}, {34, "memo1"}, {184, "memo7"}, {209, "1999/12/31 0:00:00"}});
     TIdStore s626, s234;
-    EXPECT_EQ(LoadBytes(Header(626, "v1.1") + rec626 + rec626, s626).Status, LoadStatus::Ok);
-    EXPECT_EQ(LoadBytes(Header(234, "v1.0") + rec234, s234).Status, LoadStatus::Ok);
+    EXPECT_EQ(LoadBytes(Header(626, "v1.1") + rec626 + rec626, s626).Status, IoStatus::Ok);
+    EXPECT_EQ(LoadBytes(Header(234, "v1.0") + rec234, s234).Status, IoStatus::Ok);
     ASSERT_EQ(s626.Count(), 2);
     const TIdRecord& a = s626.RecordAt(0);
     EXPECT_EQ(a.Memo(1), std::string(80, 'm'));
@@ -123,20 +123,19 @@ TEST(DataFileRead, FailuresGiveTheirMessagesAndKeepWhatWasRead) {
     struct Case {
         const char* What;
         std::string Bytes;
-        LoadStatus Status;
+        IoStatus Status;
         std::string Message;
         int Records;
     } cases[] = {
-        {"zero bytes", "", LoadStatus::ReadError, pastEnd, 0},
-        {"shorter than 234", std::string(100, 'v'), LoadStatus::ReadError, pastEnd, 0},
-        {"capital V", Header(651, "V1.22") + Rec651("AAA00001", ""), LoadStatus::NotDataFile,
+        {"zero bytes", "", IoStatus::ReadError, pastEnd, 0},
+        {"shorter than 234", std::string(100, 'v'), IoStatus::ReadError, pastEnd, 0},
+        {"capital V", Header(651, "V1.22") + Rec651("AAA00001", ""), IoStatus::NotDataFile,
          "[x.dat]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。", 0},
-        {"header only", Header(651, "v1.22"), LoadStatus::Ok, "", 0},
-        {"truncated header", Header(651, "v1.22").substr(0, 300), LoadStatus::ReadError, pastEnd,
-         0},
+        {"header only", Header(651, "v1.22"), IoStatus::Ok, "", 0},
+        {"truncated header", Header(651, "v1.22").substr(0, 300), IoStatus::ReadError, pastEnd, 0},
         {"truncated last record",
          Header(651, "v1.22") + Rec651("AAA00001", "a") + Rec651("BBB00002", "b").substr(0, 100),
-         LoadStatus::ReadError, pastEnd, 1},
+         IoStatus::ReadError, pastEnd, 1},
     };
     for (const auto& c : cases) {
         TIdStore store;
@@ -154,7 +153,7 @@ TEST(DataFileRead, MissingFileAndProgress) {
     TIdStore store;
     const std::string missing = dir.File("none.dat");
     const LoadResult r = LoadDataFile(missing, store);
-    EXPECT_EQ(r.Status, LoadStatus::Missing);
+    EXPECT_EQ(r.Status, IoStatus::Missing);
     EXPECT_EQ(r.Message, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + missing + "]がありません。");
 
     const std::string path = dir.File("p.dat");
@@ -174,7 +173,7 @@ TEST(DataFileRead, MoreThan65535RecordsLoadWhole) {
         bytes += OldRecord(234, {{0, id}});
     }
     TIdStore store;
-    EXPECT_EQ(LoadBytes(bytes, store).Status, LoadStatus::Ok);
+    EXPECT_EQ(LoadBytes(bytes, store).Status, IoStatus::Ok);
     EXPECT_EQ(store.Count(), n);
 }
 
@@ -254,7 +253,7 @@ TEST(DataFileRead, ChangingTheFileAfterLoadingChangesNothingShownOrSaved) {
     const std::string original = Header(651, "v1.22") + FallingRecords(3000);
     WriteAll(path, original);
     TIdStore store;
-    ASSERT_EQ(LoadDataFile(path, store).Status, LoadStatus::Ok);
+    ASSERT_EQ(LoadDataFile(path, store).Status, IoStatus::Ok);
     StringSink before;
     ASSERT_EQ(WriteDataFile(before, store), 0);
 
@@ -277,7 +276,7 @@ TEST(DataFileRead, ChangingTheFileAfterLoadingChangesNothingShownOrSaved) {
     StringSink after;
     ASSERT_EQ(WriteDataFile(after, store), 0);
     EXPECT_TRUE(after.Bytes() == before.Bytes());
-    ASSERT_TRUE(SaveDataFile(path, store).Ok);
+    ASSERT_TRUE(SaveDataFile(path, store).Ok());
     EXPECT_TRUE(ReadAll(path) == before.Bytes());
 }
 
@@ -290,7 +289,7 @@ TEST(DataFileWrite, WritesHeaderAndRecordsInIdOrder) {
         store.Insert(r);
     }
     const std::string path = dir.File("out.dat");
-    ASSERT_TRUE(SaveDataFile(path, store).Ok);
+    ASSERT_TRUE(SaveDataFile(path, store).Ok());
     const std::string bytes = ReadAll(path);
     ASSERT_EQ(bytes.size(), 651u * 4);
     EXPECT_EQ(bytes.substr(0, 6), std::string("\x05v1.22", 6));
@@ -300,7 +299,7 @@ TEST(DataFileWrite, WritesHeaderAndRecordsInIdOrder) {
                                                     "CCC00003"));
     // And it reads back the same.
     TIdStore again;
-    EXPECT_EQ(LoadDataFile(path, again).Status, LoadStatus::Ok);
+    EXPECT_EQ(LoadDataFile(path, again).Status, IoStatus::Ok);
     EXPECT_EQ(again.Count(), 3);
 }
 
@@ -321,7 +320,7 @@ TEST(DataFileWrite, FailurePartWayLeavesTheOldFileWhole) {
         AtomicFileWriter::InjectFaultForTesting(1'500'000, err);
         const SaveResult r = SaveDataFile(path, store);
         AtomicFileWriter::InjectFaultForTesting(-1, 0);
-        EXPECT_FALSE(r.Ok);
+        EXPECT_FALSE(r.Ok());
         EXPECT_EQ(r.Message, std::string("書込ｴﾗｰ: ") + text);
         EXPECT_EQ(ReadAll(path), old);
     }
@@ -333,7 +332,7 @@ TEST(DataFileWrite, FailurePartWayLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(files, 1);
     // A good save keeps the old file's permissions.
-    ASSERT_TRUE(SaveDataFile(path, store).Ok);
+    ASSERT_TRUE(SaveDataFile(path, store).Ok());
     struct stat st {};
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);

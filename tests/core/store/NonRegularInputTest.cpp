@@ -40,7 +40,7 @@ TEST(NonRegularInput, DataFileIsMissing) {
     for (const auto& [kind, path] : MakeNonRegular(dir)) {
         TIdStore store;
         const LoadResult r = LoadDataFile(path, store);
-        EXPECT_EQ(r.Status, LoadStatus::Missing) << kind;
+        EXPECT_EQ(r.Status, IoStatus::Missing) << kind;
         EXPECT_EQ(r.Message, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。") << kind;
         EXPECT_EQ(store.Count(), 0) << kind;
     }
@@ -51,7 +51,7 @@ TEST(NonRegularInput, LogIsNotReadable) {
     for (const auto& [kind, path] : MakeNonRegular(dir)) {
         LogText text;
         const LogReadResult r = ReadLogFile(path, text);
-        EXPECT_EQ(r.Status, LogReadStatus::NotReadable) << kind;
+        EXPECT_EQ(r.Status, IoStatus::NotReadable) << kind;
         EXPECT_EQ(r.Message, kLogNotReadable) << kind;
         EXPECT_EQ(text.LineCount(), 0u) << kind;
     }
@@ -62,7 +62,7 @@ TEST(NonRegularInput, DosListIsAConversionErrorAndWritesNothing) {
     const std::string out = dir.File("out.dat");
     for (const auto& [kind, path] : MakeNonRegular(dir)) {
         const ConvertResult r = ConvertDosList(path, out);
-        EXPECT_FALSE(r.Ok) << kind;
+        EXPECT_FALSE(r.Ok()) << kind;
         EXPECT_EQ(r.Message, "変換ｴﾗｰ: 不正なﾌｧｲﾙ名です") << kind;
         EXPECT_FALSE(r.OutputWritten) << kind;
         EXPECT_FALSE(std::filesystem::exists(out)) << kind;
@@ -73,7 +73,7 @@ TEST(NonRegularInput, SettingsFileGivesTheDefaultsAndIsNotReplaced) {
     TempDir dir;
     for (const auto& [kind, path] : MakeNonRegular(dir)) {
         IniFile ini;
-        EXPECT_NE(ini.Load(path), 0) << kind;
+        EXPECT_FALSE(ini.Load(path).Ok()) << kind;
         TIniGT gt;
         gt.SetFileName(path);
         EXPECT_EQ(gt.ReadInteger("LastData", "IDList", -1), -1) << kind;

@@ -62,7 +62,7 @@ TEST(SaveSafety, FolderWithoutRoomForATemporaryFileIsWrittenInPlace) {
         Fill(store, n);
         const SaveResult r = SaveDataFile(path, store);
         AtomicFileWriter::InjectTempFailureForTesting(0);
-        ASSERT_TRUE(r.Ok) << r.Message;
+        ASSERT_TRUE(r.Ok()) << r.Message;
         StringSink expected;
         WriteDataFile(expected, store);
         EXPECT_EQ(ReadAll(path), expected.Bytes());
@@ -89,7 +89,7 @@ TEST(SaveSafety, OwnerAndGroupOfTheOldFileAreKept) {
     ::chmod(path.c_str(), 0660);
     TIdStore store;
     Fill(store, 2);
-    ASSERT_TRUE(SaveDataFile(path, store).Ok);
+    ASSERT_TRUE(SaveDataFile(path, store).Ok());
     struct stat st {};
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_uid, 4321u);
@@ -113,11 +113,11 @@ TEST(SaveSafety, TemporaryFilesOfAKilledSaveGoWithTheNextSave) {
     Fill(store, 1);
     // A failed save removes nothing but its own temporary file.
     AtomicFileWriter::InjectFaultForTesting(10, ENOSPC);
-    EXPECT_FALSE(SaveDataFile(path, store).Ok);
+    EXPECT_FALSE(SaveDataFile(path, store).Ok());
     AtomicFileWriter::InjectFaultForTesting(-1, 0);
     EXPECT_EQ(Names(dir.Path()).size(), 5u);
 
-    ASSERT_TRUE(SaveDataFile(path, store).Ok);
+    ASSERT_TRUE(SaveDataFile(path, store).Ok());
     EXPECT_EQ(Names(dir.Path()),
               (std::vector<std::string>{".idhandle.dat.tmpAb12Cd.keep", ".idhandle.dat.tmpXy34Zw",
                                         ".other.dat.tmpAb12Cd", "idhandle.dat"}));
@@ -153,9 +153,9 @@ TEST(SaveSafety, LoadingTakesTheStampOfTheFileRead) {
     const std::string path = dir.File("c.dat");
     TIdStore saved;
     Fill(saved, 3);
-    ASSERT_TRUE(SaveDataFile(path, saved).Ok);
+    ASSERT_TRUE(SaveDataFile(path, saved).Ok());
     TIdStore store;
     const LoadResult r = LoadDataFile(path, store);
-    EXPECT_EQ(r.Status, LoadStatus::Ok);
+    EXPECT_EQ(r.Status, IoStatus::Ok);
     EXPECT_EQ(r.Stamp, FileStamp::Of(path));
 }
