@@ -58,7 +58,7 @@ void TQuorixForm::ConverterClick() {
                 progress.SetPos(done);
             });
     }
-    if (!result.Ok)
+    if (!result.Ok())
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(result.Message), BoxButtons::Ok);
     // Nothing was written (the input could not be read, or the output could not be made):
     // the data in use stays, and an older file of the output's name is not loaded for it.

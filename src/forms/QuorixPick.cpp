@@ -182,7 +182,7 @@ void TQuorixForm::FromLogClick() {
     ProgressShown progress(ProgressForm());
     LogText text;
     const LogReadResult read = ReadLogFile(PathBytes(*chosen), text);
-    if (read.Status != LogReadStatus::Ok) {
+    if (!read.Ok()) {
         // The lines read before the failure are still used.
         FPrompt.Beep();
         FPrompt.MessageBox(BoxKind::Warning, QString::fromUtf8(read.Message), BoxButtons::Ok);
