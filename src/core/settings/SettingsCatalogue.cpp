@@ -41,20 +41,24 @@ char ReadHotKeyDefKey(const TIniGT& ini) {
     return key.empty() ? 'A' : key[0];
 }
 
-void WriteSaveStepSettings(TIniGT& ini, const SaveStepSettings& s) {
+void PutSaveStepSettings(TIniGT& ini, const SaveStepSettings& s) {
     using namespace settings;
+    ini.WriteWindowPos(kPlacementSection, kPlacementKey, s.Placement);
+    ini.WriteBool(kPlacementSection, kPlacementShowKey, s.ShowNormally);
+    WriteSetting(ini, kDataFile, s.DataFile);
+    WriteSetting(ini, kLastIdList, s.LastIdList);
+    for (std::size_t i = 0; i < kTitles.size(); ++i)
+        WriteSetting(ini, kTitles[i], s.Titles[i]);
+    WriteSetting(ini, kStartSmall, s.StartSmall);
+    WriteSetting(ini, kTaskTray, s.TaskTray);
+    WriteSetting(ini, kHotKeyModFlag, s.HotKeyModFlag);
+    WriteSetting(ini, kHotKeyDefKey, Bytes(1, s.HotKeyDefKey));
+}
+
+void WriteSaveStepSettings(TIniGT& ini, const SaveStepSettings& s) {
     ini.BeginUpdate();
     try {
-        ini.WriteWindowPos(kPlacementSection, kPlacementKey, s.Placement);
-        ini.WriteBool(kPlacementSection, kPlacementShowKey, s.ShowNormally);
-        WriteSetting(ini, kDataFile, s.DataFile);
-        WriteSetting(ini, kLastIdList, s.LastIdList);
-        for (std::size_t i = 0; i < kTitles.size(); ++i)
-            WriteSetting(ini, kTitles[i], s.Titles[i]);
-        WriteSetting(ini, kStartSmall, s.StartSmall);
-        WriteSetting(ini, kTaskTray, s.TaskTray);
-        WriteSetting(ini, kHotKeyModFlag, s.HotKeyModFlag);
-        WriteSetting(ini, kHotKeyDefKey, Bytes(1, s.HotKeyDefKey));
+        PutSaveStepSettings(ini, s);
     } catch (...) {
         ini.CancelUpdate();
         throw;

@@ -87,5 +87,8 @@ struct SaveStepSettings {
 // titles, the two residency options, the hot key. Throws IniWriteError when the file cannot
 // be written; it then stays as it was.
 void WriteSaveStepSettings(TIniGT& ini, const SaveStepSettings& s);
+// The writes of WriteSaveStepSettings, in its order, as `ini` takes them: kept in memory
+// between BeginUpdate and CommitUpdate, otherwise each one a rewrite of the file.
+void PutSaveStepSettings(TIniGT& ini, const SaveStepSettings& s);
 
 } // namespace quorix

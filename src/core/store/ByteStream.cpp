@@ -9,6 +9,29 @@
 #include <unistd.h>
 
 namespace quorix {
+namespace {
+
+// Makes the system call `call` (bytes read, 0 at the end, -1 with errno set) again and again
+// until `want` bytes have come in all, the end is reached or an error other than an
+// interruption occurs; `got` counts the bytes and is what `call` reads from. Returns 0 or the
+// errno value.
+template <class Call> int ReadUntil(std::size_t want, std::size_t& got, Call call) {
+    got = 0;
+    while (got < want) {
+        const ssize_t r = call();
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return 0;
+}
+
+} // namespace
 
 int ByteSource::ReadSpread(unsigned char* first, std::size_t stride, std::size_t size,
                            std::size_t count, std::size_t& got) {
@@ -34,20 +57,8 @@ int MemorySource::Read(void* buf, std::size_t n, std::size_t& got) {
 }
 
 int FdSource::Read(void* buf, std::size_t n, std::size_t& got) {
-    got = 0;
     auto* p = static_cast<char*>(buf);
-    while (got < n) {
-        const ssize_t r = ::read(FFd, p + got, n - got);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return 0;
+    return ReadUntil(n, got, [&] { return ::read(FFd, p + got, n - got); });
 }
 
 int FdSource::ReadSpread(unsigned char* first, std::size_t stride, std::size_t size,
@@ -60,9 +71,8 @@ int FdSource::ReadSpread(unsigned char* first, std::size_t stride, std::size_t s
     got = 0;
     if (size == 0)
         return 0;
-    const std::size_t total = size * count;
     iovec iov[kMaxPieces];
-    while (got < total) {
+    return ReadUntil(size * count, got, [&] {
         // From where the last call stopped, possibly inside a piece.
         std::size_t piece = got / size, within = got % size;
         int k = 0;
@@ -70,17 +80,8 @@ int FdSource::ReadSpread(unsigned char* first, std::size_t stride, std::size_t s
             iov[k].iov_base = first + piece * stride + within;
             iov[k].iov_len = size - within;
         }
-        const ssize_t r = ::readv(FFd, iov, k);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return 0;
+        return ::readv(FFd, iov, k);
+    });
 }
 
 std::int64_t FdSource::Size() const {

@@ -38,21 +38,6 @@ SaveStepSettings Sample() {
     return s;
 }
 
-// The same values written key by key, in the save step's order.
-void WriteOneByOne(TIniGT& ini, const SaveStepSettings& s) {
-    using namespace settings;
-    ini.WriteWindowPos(kPlacementSection, kPlacementKey, s.Placement);
-    ini.WriteBool(kPlacementSection, kPlacementShowKey, s.ShowNormally);
-    WriteSetting(ini, kDataFile, s.DataFile);
-    WriteSetting(ini, kLastIdList, s.LastIdList);
-    for (std::size_t i = 0; i < kTitles.size(); ++i)
-        WriteSetting(ini, kTitles[i], s.Titles[i]);
-    WriteSetting(ini, kStartSmall, s.StartSmall);
-    WriteSetting(ini, kTaskTray, s.TaskTray);
-    WriteSetting(ini, kHotKeyModFlag, s.HotKeyModFlag);
-    WriteSetting(ini, kHotKeyDefKey, Bytes(1, s.HotKeyDefKey));
-}
-
 } // namespace
 
 TEST(SaveStepSettings, WrittenOnceAsOneSet) {
@@ -97,7 +82,7 @@ TEST(SaveStepSettings, SameTextAsWritingKeyByKey) {
         TIniGT a = On(dir.File("a.ini"));
         TIniGT b = On(dir.File("b.ini"));
         WriteSaveStepSettings(a, Sample());
-        WriteOneByOne(b, Sample());
+        PutSaveStepSettings(b, Sample()); // no update begun: key by key
         EXPECT_EQ(ReadAll(dir.File("a.ini")), ReadAll(dir.File("b.ini"))) << text;
     }
 }

@@ -46,16 +46,8 @@ void Touch(const std::string& path, time_t ago) {
 class DataSafetyTest : public QObject {
     Q_OBJECT
 
-    struct Started {
-        Program P;
-        std::string Data;
-        std::unique_ptr<TQuorixForm> F;
-        Started() {
-            Data = P.Path("data.dat");
-            WriteData(Data, {Rec("AAA00001", "a", "m1"), Rec("BBB00002", "b", "m2")});
-            F = P.Start(Data);
-            P.Prompt.Clear();
-        }
+    struct Started : StartedProgram {
+        Started() : StartedProgram({Rec("AAA00001", "a", "m1"), Rec("BBB00002", "b", "m2")}) {}
     };
 
 private slots:

@@ -29,17 +29,10 @@ class FilesTest : public QObject {
     Q_OBJECT
 
     // A program started on data.dat with three records.
-    struct Started {
-        Program P;
-        std::string Data;
-        std::unique_ptr<TQuorixForm> F;
-        Started() {
-            Data = P.Path("data.dat");
-            WriteData(Data, {Rec("AAA00001", "a", "m1"), Rec("BBB00002", "b", "m2"),
-                             Rec("CCC00003", "c", "m3")});
-            F = P.Start(Data);
-            P.Prompt.Clear();
-        }
+    struct Started : StartedProgram {
+        Started()
+            : StartedProgram({Rec("AAA00001", "a", "m1"), Rec("BBB00002", "b", "m2"),
+                              Rec("CCC00003", "c", "m3")}) {}
     };
 
 private slots:

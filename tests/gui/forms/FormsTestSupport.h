@@ -100,6 +100,18 @@ struct Program {
     }
 };
 
+// A program started on data.dat holding `recs`, the boxes of its start cleared.
+struct StartedProgram {
+    Program P;
+    std::string Data;
+    std::unique_ptr<TQuorixForm> F;
+    explicit StartedProgram(const std::vector<TIdRecord>& recs) : Data(P.Path("data.dat")) {
+        WriteData(Data, recs);
+        F = P.Start(Data);
+        P.Prompt.Clear();
+    }
+};
+
 } // namespace quorix::test
 
 Q_DECLARE_METATYPE(quorix::BoxAnswer)

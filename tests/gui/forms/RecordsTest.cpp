@@ -63,18 +63,11 @@ QStringList Ids(const TQuorixForm& f) {
 class RecordsTest : public QObject {
     Q_OBJECT
 
-    struct Started {
-        Program P;
-        std::string Data;
-        std::unique_ptr<TQuorixForm> F;
-        explicit Started(std::vector<TIdRecord> recs = {Rec("AAA00001", "aaa", "first"),
-                                                        Rec("BBB00002", "bbb", "second"),
-                                                        Rec("CCC00003", "ccc", "third")}) {
-            Data = P.Path("data.dat");
-            WriteData(Data, recs);
-            F = P.Start(Data);
-            P.Prompt.Clear();
-        }
+    struct Started : StartedProgram {
+        explicit Started(const std::vector<TIdRecord>& recs = {Rec("AAA00001", "aaa", "first"),
+                                                               Rec("BBB00002", "bbb", "second"),
+                                                               Rec("CCC00003", "ccc", "third")})
+            : StartedProgram(recs) {}
     };
 
 private slots:

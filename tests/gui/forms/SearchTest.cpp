@@ -39,16 +39,7 @@ TIdRecord MemoRec(const std::string& id, const std::string& handle, int memo,
 class SearchTest : public QObject {
     Q_OBJECT
 
-    struct Started {
-        Program P;
-        std::unique_ptr<TQuorixForm> F;
-        explicit Started(const std::vector<TIdRecord>& recs) {
-            const std::string data = P.Path("data.dat");
-            WriteData(data, recs);
-            F = P.Start(data);
-            P.Prompt.Clear();
-        }
-    };
+    using Started = StartedProgram;
 
     static std::vector<TIdRecord> Members() {
         return {MemoRec("AAA00001", "Zed", 1, "likes Tea"),
