@@ -67,6 +67,15 @@ inline QStringList IniLines(const std::string& path) {
     return out;
 }
 
+// The result list's lines as UTF-8; with `marks`, a marked line ends in " *".
+inline QStringList ResultLines(const TQuorixForm& f, bool marks = false) {
+    QStringList out;
+    for (int i = 0; i < f.Results.Count(); ++i)
+        out << QString::fromUtf8(DecodeCp932(f.Results.At(i).Text)) +
+                   (marks && f.Results.At(i).NewMark ? QStringLiteral(" *") : QString());
+    return out;
+}
+
 inline bool Exists(const std::string& path) {
     return QFile::exists(QString::fromStdString(path));
 }

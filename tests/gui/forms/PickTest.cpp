@@ -21,14 +21,6 @@ using namespace quorix::test;
 
 namespace {
 
-QStringList Lines(const TQuorixForm& f) {
-    QStringList out;
-    for (int i = 0; i < f.Results.Count(); ++i)
-        out << QString::fromUtf8(DecodeCp932(f.Results.At(i).Text)) +
-                   (f.Results.At(i).NewMark ? QStringLiteral(" *") : QString());
-    return out;
-}
-
 std::shared_ptr<FixedClock> FixClock(int hour) {
     std::tm t{};
     t.tm_year = 125;
@@ -105,12 +97,12 @@ private slots:
         QFETCH(int, beeps);
         Started s;
         s.Copy(QStringLiteral("first KLM00001 a KLM00002 b"));
-        QCOMPARE(Lines(*s.F), (QStringList{"KLM00001 a *", "KLM00002 b *"}));
+        QCOMPARE(ResultLines(*s.F, true), (QStringList{"KLM00001 a *", "KLM00002 b *"}));
         s.P.Prompt.Clear();
         s.P.Prompt.AnswerBox(BoxAnswer::Cancel);
         FixClock(11);
         s.Copy(text);
-        QCOMPARE(Lines(*s.F), lines);
+        QCOMPARE(ResultLines(*s.F, true), lines);
         QCOMPARE(s.F->PickNo->text(), count);
         QCOMPARE(s.AllRegistShown(), allRegist);
         QCOMPARE(s.F->SearchPanel->MultiSelect(), multi);
@@ -160,7 +152,7 @@ private slots:
         QCOMPARE(std::string(s.F->Store.RecordAt(row).FirstRegist()),
                  std::string("2025/06/07 13:08:09"));
         QCOMPARE(s.F->IDlistIndex(), row);
-        QCOMPARE(Lines(*s.F), QStringList{"XYZ00001 /Taro"}); // the mark is removed
+        QCOMPARE(ResultLines(*s.F, true), QStringList{"XYZ00001 /Taro"}); // the mark is removed
         QVERIFY(s.F->DataEdited);
         QVERIFY(s.P.Prompt.AllAnswersUsed());
 
@@ -171,7 +163,7 @@ private slots:
             if (okFirst)
                 c.P.Prompt.AnswerModal(false);
             c.Copy(QStringLiteral("XYZ00002 Saburo"));
-            QCOMPARE(Lines(*c.F), QStringList{"XYZ00002 Saburo *"});
+            QCOMPARE(ResultLines(*c.F, true), QStringList{"XYZ00002 Saburo *"});
             QCOMPARE(c.F->Store.Count(), 2);
             QVERIFY(!c.F->DataEdited);
             QCOMPARE(c.F->IDlistIndex(), -1);
@@ -255,8 +247,8 @@ private slots:
         Started s;
         FixClock(14);
         s.Copy(QStringLiteral("XYZ00001 Taro\r\nxyz00001 Jiro\r\nAAA00001\r\nQRS00009 Shiro"));
-        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *", "XYZ00001 Jiro *",
-                                           "XYZ00001 Taro *"}));
+        QCOMPARE(ResultLines(*s.F, true), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *",
+                                                       "XYZ00001 Jiro *", "XYZ00001 Taro *"}));
         s.F->SetIDlistIndex(0);
         s.F->IDlistClick();
         s.P.Prompt.Clear();
@@ -285,8 +277,8 @@ private slots:
         QCOMPARE(std::string(s.F->Store.RecordAt(row).LastPick()),
                  std::string("2025/06/07 14:08:09"));
         QCOMPARE(std::string(s.F->Store.RecordAt(row).Memo(1)), std::string());
-        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *", "XYZ00001 Jiro",
-                                           "XYZ00001 Taro"}));
+        QCOMPARE(ResultLines(*s.F, true), (QStringList{"AAA00001 Ichiro", "QRS00009 Shiro *",
+                                                       "XYZ00001 Jiro", "XYZ00001 Taro"}));
         QVERIFY(s.F->DataEdited);
         QCOMPARE(s.F->IDlistIndex(), 0); // the display does not change
         QCOMPARE(s.F->MemoCell(1, 0), std::string("memo of ichiro"));
@@ -312,7 +304,7 @@ private slots:
         QCOMPARE(open.Dialog.Title, QStringLiteral("LOGﾌｧｲﾙの選択"));
         QCOMPARE(open.Dialog.Filter, QStringLiteral("全てのﾃﾞｰﾀ|*.*"));
         QCOMPARE(open.Dialog.FileName, QString());
-        QCOMPARE(Lines(*s.F), (QStringList{"abc12345 Taro *", "DEF67890 @HP"}));
+        QCOMPARE(ResultLines(*s.F, true), (QStringList{"abc12345 Taro *", "DEF67890 @HP"}));
         QCOMPARE(s.F->PickNo->text(), QStringLiteral("2"));
         QVERIFY(!s.F->AllRegist->isHidden());
         QVERIFY(s.F->SearchPanel->MultiSelect());
