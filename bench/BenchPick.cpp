@@ -6,6 +6,8 @@
 #include "core/browse/Search.h"
 #include "core/convert/DosConvert.h"
 #include "core/pick/Checking.h"
+#include "core/pick/PickPass.h"
+#include "core/text/Cp932Codec.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -103,6 +105,26 @@ void CheckingWhole(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 BENCHMARK(CheckingWhole)->Name("Checking/whole")->Unit(benchmark::kMicrosecond);
+
+// One clipboard pass as the window runs it on a changed text: the copied text (UTF-8, as
+// the platform gives it) to CP932, the comparison with the last text, recognition into the
+// emptied list and the judgement of the outcome.
+void CheckingPass(benchmark::State& state) {
+    const std::string utf8 = DecodeCp932(DenseText());
+    const TIdStore& store = Store();
+    ResultList list;
+    Bytes last;
+    int lines = 0;
+    for (auto _ : state) {
+        last.clear(); // every pass sees a new text
+        const Bytes text = EncodeCp932(utf8).substr(0, kPickTextLimit);
+        const PickOutcome o = PickPass(text, last, store, list, [](std::size_t, std::size_t) {});
+        lines = o.Lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(CheckingPass)->Name("Checking/pass")->Unit(benchmark::kMicrosecond);
 
 // A search text found in one memo of every tenth record.
 const char* const kNeedle = "m3mmmm";
@@ -220,6 +242,7 @@ struct Goals {
     Goals() {
         RegisterGoal("Checking/find", 1.0);
         RegisterGoal("Checking/whole", 3.0);
+        RegisterGoal("Checking/pass", 4.0);
         RegisterGoal("Search/quorix", 2.0);
         RegisterGoal("Convert/quorix", 3.0);
     }

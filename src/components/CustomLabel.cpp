@@ -2,6 +2,7 @@
 
 #include "components/TextDraw.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QImage>
 #include <QKeySequence>
@@ -36,6 +37,8 @@ void TCustomLabel::SetCaption(const QString& caption) {
     UpdateShortcut();
     RequestRepaint();
     AdjustBounds();
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 void TCustomLabel::SetAlignment(TAlignment value) {

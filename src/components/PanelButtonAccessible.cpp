@@ -41,9 +41,30 @@ public:
     }
 };
 
+// A painted label or panel reads as a label named by its caption (accelerator marks
+// removed).
+class CaptionLabelAccessible : public QAccessibleWidget {
+public:
+    explicit CaptionLabelAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            if (!name.isEmpty())
+                return name;
+            return widget()->property("Caption").toString().remove(QLatin1Char('&'));
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (object && object->isWidgetType() && className == QLatin1String("quorix::TPanelButton"))
         return new PanelButtonAccessible(static_cast<QWidget*>(object));
+    if (object && object->isWidgetType() &&
+        (className == QLatin1String("quorix::TCustomLabel") ||
+         className == QLatin1String("quorix::TtesPanel")))
+        return new CaptionLabelAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "components/CustomLabel.h"
 #include "components/TextDraw.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,8 @@ void TtesPanel::SetCaption(const QString& caption) {
         return;
     FCaption = caption;
     RequestRepaint();
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 // The alignment, bevel and border setters realign and repaint even for an unchanged value.

@@ -12,6 +12,7 @@
 #include "forms/EditIn.h"
 #include "forms/IdListView.h"
 #include "forms/MemoGrid.h"
+#include "forms/ProBar.h"
 #include "forms/QuorixSplash.h"
 #include "forms/SearchPanel.h"
 #include "forms/StoreModels.h"
@@ -148,8 +149,17 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     NewFileSave.DefaultExt = QStringLiteral(".dat");
     NewFileSave.Filter = QStringLiteral("QuorixWデータ|*.dat");
     NewFileSave.InitialDir = QStringLiteral("CurrDir");
+    PickDataOpen.FileName = QStringLiteral("ID.LST");
 
     CentreOnScreen(*this);
+}
+
+TProcessBarForm& TQuorixForm::ProgressForm() {
+    if (ProcessBarForm)
+        return *ProcessBarForm;
+    if (!FOwnProgress)
+        FOwnProgress = std::make_unique<TProcessBarForm>();
+    return *FOwnProgress;
 }
 
 TQuorixForm::~TQuorixForm() {
@@ -274,7 +284,7 @@ void TQuorixForm::BuildSearchPanel() {
     SearchListTitle = SearchPanel->SearchListTitle;
     ExLabel3 = SearchPanel->ExLabel3;
     AllRegist = SearchPanel->AllRegist;
-    AllRegist->setEnabled(false); // bulk registration comes with the clipboard watch
+    connect(AllRegist, &TPanelButton::clicked, this, [this] { AllRegistClick(); });
     SearchGetList = SearchPanel->SearchGetList;
     SearchText = SearchPanel->SearchText;
     GetNoTitle = SearchPanel->GetNoTitle;
@@ -328,8 +338,10 @@ void TQuorixForm::BuildMenus() {
                             [this] { RenameSaveClick(); });
     NewFileCreate = MakeAction(PopupMenu1, "NewFileCreate", QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの新規作成"),
                                [this] { NewFileCreateClick(); });
-    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"));
-    Converter = MakeAction(PopupMenu1, "Converter", QStringLiteral("DOS版 Quorixﾃﾞｰﾀ変換"));
+    FromLog = MakeAction(PopupMenu1, "FromLog", QStringLiteral("LOGﾌｧｲﾙからのPick"),
+                         [this] { FromLogClick(); });
+    Converter = MakeAction(PopupMenu1, "Converter", QStringLiteral("DOS版 Quorixﾃﾞｰﾀ変換"),
+                           [this] { ConverterClick(); });
     PopupMenu1->addSeparator();
     Option = PopupMenu1->addMenu(QStringLiteral("Option"));
     Option->setObjectName(QStringLiteral("Option"));

@@ -6,7 +6,9 @@
 // saving, switching), QuorixBrowse.cpp (record display), QuorixRecords.cpp (registering,
 // editing, deleting), QuorixSearch.cpp (search panel and searches), QuorixTitles.cpp
 // (memo titles and the copy menu), QuorixResidency.cpp (minimise, restore, the tray icon),
-// QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help and About).
+// QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help and About),
+// QuorixPick.cpp (the clipboard watch, bulk registration, log pick), QuorixConvert.cpp
+// (DOS list conversion).
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/FileStamp.h"
@@ -51,6 +53,7 @@ class TSearchPanel;
 class TTitleEditForm;
 class StoreListModel;
 class StoreViewBridge;
+class TProcessBarForm;
 
 // What the main form is given from outside.
 struct FormEnv {
@@ -142,7 +145,14 @@ public:
     void IDlistClick();
     void HandleComboChange();
     void MemoDrawCell(QPainter& painter, int col, int row, const QRect& rect);
+
+    // --- picking (QuorixPick.cpp)
+    // One pass of the clipboard watch: reads a changed clipboard and shows what it found.
     void PickTimerTimer();
+    // Registers the selected marked result lines without the entry dialog.
+    void AllRegistClick();
+    // Picks every line with an ID from a log file into the result list.
+    void FromLogClick();
 
     // --- registering, editing, deleting (QuorixRecords.cpp)
     // Empties the entry dialog's edits and puts the current titles on its labels.
@@ -174,6 +184,9 @@ public:
     void TitleEditClick();
     // Copy item `tag` (0 "ID + Handle" ... 10 "ALL") of the selected record to the clipboard.
     void IDClick(int tag);
+
+    // --- DOS list conversion (QuorixConvert.cpp)
+    void ConverterClick();
 
     // Selected entry of IDlist / HandleCombo (-1: none); setting one by program runs no
     // handler.
@@ -276,6 +289,12 @@ public:
 
     FileDialogOptions DataFileSelect;
     FileDialogOptions NewFileSave;
+    FileDialogOptions PickDataOpen;
+
+    // The progress dialog made at start-up; the form makes one of its own when it was given
+    // none (tests).
+    TProcessBarForm* ProcessBarForm = nullptr;
+    TProcessBarForm& ProgressForm();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -316,6 +335,7 @@ private:
     MemoGridModel* FMemoModel = nullptr;
     StoreViewBridge* FBridge = nullptr;
     QActionGroup* FResidency = nullptr;
+    std::unique_ptr<TProcessBarForm> FOwnProgress;
     bool FMinimised = false;
     std::unique_ptr<HotKeyPort> FOwnHotKey;
     std::unique_ptr<WindowStatePort> FOwnWindowState;

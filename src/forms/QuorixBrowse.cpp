@@ -95,8 +95,4 @@ void TQuorixForm::MemoDrawCell(QPainter& painter, int col, int row, const QRect&
                      QString::fromUtf8(DecodeCp932(MemoCell(col, row))));
 }
 
-void TQuorixForm::PickTimerTimer() {
-    // The clipboard pass runs here once the watch is built; until then a tick does nothing.
-}
-
 } // namespace quorix

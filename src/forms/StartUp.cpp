@@ -35,6 +35,7 @@ std::unique_ptr<TQuorixForms> StartQuorix(const FormEnv& env) {
     forms->OptionForm->FormCreate(*forms->QuorixForm);
     forms->QuorixForm->OptionForm = forms->OptionForm.get();
     forms->ProcessBarForm = std::make_unique<TProcessBarForm>();
+    forms->QuorixForm->ProcessBarForm = forms->ProcessBarForm.get();
     return forms;
 }
 

@@ -1,9 +1,31 @@
 #pragma once
 // The clipboard as the forms see it: plain text only. QtClipboard is the system clipboard
-// (the CLIPBOARD selection); MemoryClipboard is the test form.
+// (the CLIPBOARD selection); MemoryClipboard (MemoryClipboard.h) is the test form.
+#include "core/text/Bytes.h"
+
+#include <QMetaObject>
 #include <QString>
 
+#include <cstddef>
+
 namespace quorix {
+
+// What one reading of the clipboard gave.
+struct ClipReading {
+    enum class Result {
+        NoText,   // empty, or no text on it
+        Secret,   // marked secret by a password manager: its text was not read
+        NoAnswer, // the owner did not answer within the bound
+        Text,
+    };
+    Result What = Result::NoText;
+    Bytes Text; // CP932, at most the limit asked for; empty unless What is Text
+};
+
+// The MIME type with which password managers mark what they copy, and the value that makes
+// it a secret.
+inline constexpr const char* kPasswordHintType = "x-kde-passwordManagerHint";
+inline constexpr const char* kPasswordHintSecret = "secret";
 
 class ClipboardPort {
 public:
@@ -11,30 +33,42 @@ public:
     virtual bool HasText() const = 0;
     virtual QString Text() const = 0;
     virtual void SetText(const QString& text) = 0;
+    // True when the clipboard may hold what was not read yet: the platform reported a change
+    // since the last ReadText, or it cannot report changes at all.
+    virtual bool ChangedSinceRead() const = 0;
+    // Reads the text as CP932 (characters CP932 cannot hold become "?"), at most `limit`
+    // bytes of it, and counts as the read that ChangedSinceRead goes by. Content marked
+    // secret is passed over before its text is read.
+    virtual ClipReading ReadText(std::size_t limit) = 0;
 };
 
+// The first `limit` bytes of `text` as CP932, converting no more of it than they need.
+Bytes ClipTextBytes(const QString& text, std::size_t limit);
+
+// The system clipboard. On X11 (and Wayland) the platform reports every change of owner;
+// elsewhere every reading counts as changed. A reading waits at most once for an owner that
+// does not answer (the platform's bound, 5 s on X11): after a request that took that long
+// nothing more is asked of the same contents.
 class QtClipboard : public ClipboardPort {
 public:
+    QtClipboard();
+    ~QtClipboard() override;
+    QtClipboard(const QtClipboard&) = delete;
+    QtClipboard& operator=(const QtClipboard&) = delete;
+
     bool HasText() const override;
     QString Text() const override;
     void SetText(const QString& text) override;
-};
+    bool ChangedSinceRead() const override { return FChanged || !FReports; }
+    ClipReading ReadText(std::size_t limit) override;
 
-class MemoryClipboard : public ClipboardPort {
-public:
-    bool HasText() const override { return FHasText; }
-    QString Text() const override { return FText; }
-    void SetText(const QString& text) override {
-        FText = text;
-        FHasText = true;
-        ++FSetCount;
-    }
-    int SetCount() const { return FSetCount; }
+    // A request that takes this long is taken as unanswered (the platform gives up at 5 s).
+    static constexpr int kNoAnswerMs = 4000;
 
 private:
-    QString FText;
-    bool FHasText = false;
-    int FSetCount = 0;
+    bool FReports = false;
+    bool FChanged = true;
+    QMetaObject::Connection FConnection;
 };
 
 } // namespace quorix

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Copying a text that names one known ID opens that member's record and stamps its last
-# pick; closing then rewrites the data file without any question, and the only change in
-# it is that record's LastPick.
+# Copying a text that names one known ID while the window is minimised brings the window
+# back, opens that member's record and stamps its last pick; closing then rewrites the data
+# file without any question, and the only change in it is that record's LastPick.
 source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_program_dir
@@ -15,8 +15,12 @@ e2e_start "$data"
 win="$(e2e_wait_window '^QuorixWin')"
 e2e_wait_a11y "list item" "ABC00001"
 
+xdotool windowminimize --sync "$win"
+e2e_poll "$E2E_TIMEOUT" "the window to be minimised" e2e_minimised "$win"
+
 e2e_clip_set "見かけた人: abc00001 ﾊﾝﾄﾞﾙ07919 さん"
 e2e_wait_a11y "table cell" "memo one 1"
+e2e_poll "$E2E_TIMEOUT" "the window to come back" e2e_shown_normal "$win"
 e2e_screenshot picked "$win" >/dev/null
 
 e2e_close "$win"

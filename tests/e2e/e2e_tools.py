@@ -3,6 +3,8 @@
 
   make-data FILE COUNT        write a data file: "v1.22" header, COUNT records
   selection-owner ATOM        exit 0 when some client owns the X selection ATOM
+  mute-owner ATOM             take the X selection ATOM and never answer a request for it
+                              (runs until ended)
   title WINDOW                the window's title (UTF-8), read with xprop
   frame-geometry WINDOW       "x y width height" of the frame; client size after it
   ini-sections FILE           the settings file as "section<TAB>key<TAB>value" lines
@@ -90,6 +92,35 @@ def selection_owner(atom_name: str) -> int:
         xlib.XCloseDisplay(display)
 
 
+def mute_owner(atom_name: str) -> int:
+    """Owns the selection with a window of its own and reads no event, so that every
+    request for the selection's contents goes unanswered."""
+    import time
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+    xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                        ctypes.c_ulong]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        return 2
+    window = xlib.XCreateSimpleWindow(display, xlib.XDefaultRootWindow(display),
+                                      0, 0, 1, 1, 0, 0, 0)
+    atom = xlib.XInternAtom(display, atom_name.encode(), 0)
+    xlib.XSetSelectionOwner(display, atom, window, 0)
+    xlib.XFlush(display)
+    while True:
+        time.sleep(3600)
+
+
 def xprop(window: str, *props: str) -> str:
     return subprocess.run(["xprop", "-id", window, *props], capture_output=True,
                           text=True, encoding="utf-8", errors="replace", timeout=10).stdout
@@ -175,6 +206,8 @@ def main(argv) -> int:
         dump_data(args[0])
     elif command == "selection-owner":
         return selection_owner(args[0])
+    elif command == "mute-owner":
+        return mute_owner(args[0])
     elif command == "title":
         print(title(args[0]))
     elif command == "frame-geometry":

@@ -305,6 +305,12 @@ e2e_assert_eq() {
         e2e_fail "$what: expected [$expected], got [$actual]"
 }
 
+# Window states as the window manager keeps them (_NET_WM_STATE).
+e2e_minimised() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN; }
+e2e_shown_normal() {
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && ! e2e_minimised "$1"
+}
+
 e2e_title_is() { [[ "$(e2e_title "$1")" == "$2" ]]; }
 e2e_clip_contains() { [[ "$(e2e_clip_get)" == *"$1"* ]]; }
 

@@ -39,16 +39,21 @@ e2e_activate "$dialog"
 xdotool key ctrl+a
 xdotool type --delay 30 "renamed"
 xdotool key Return
-e2e_poll "$E2E_TIMEOUT" "the dialog to close" eval '! e2e_find_window "^情報入力"'
+e2e_poll "$E2E_TIMEOUT" "the dialog to close" eval '[[ -z "$(e2e_find_window "^情報入力")" ]]'
 
 # Delete ABC00001 from the context menu.
 e2e_activate "$win"
 e2e_click "list item" "ABC00001"
 e2e_wait_a11y "table cell" "memo one 1"
 read -r x y < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}END{print x, y}')
+# Popup menus are not in the accessibility tree: wait for the menu's window, then choose
+# its fourth entry (ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込, ﾏﾆｭｱﾙ登録, ﾃﾞｰﾀ編集, ﾃﾞｰﾀ削除) by the keyboard.
+windows() { xdotool search --all --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null | wc -l; }
+shown="$(windows)"
 xdotool mousemove --sync $((x + 60)) $((y + 80)) click 3
-e2e_wait_a11y "menu item" "ﾃﾞｰﾀ削除"
-e2e_click "menu item" "ﾃﾞｰﾀ削除"
+e2e_poll "$E2E_TIMEOUT" "the context menu to open" eval '(($(windows) > shown))'
+e2e_screenshot context-menu "$win" >/dev/null
+xdotool key Down Down Down Down Return
 e2e_wait_a11y label "ID[ ABC00001 ]のﾃﾞｰﾀを削除しますか？"
 xdotool key Return
 e2e_poll "$E2E_TIMEOUT" "ABC00001 to go" eval '! e2e_a11y_find "list item" ABC00001'

@@ -13,13 +13,14 @@ QObject* NewBrowseTest();
 QObject* NewRecordsTest();
 QObject* NewSearchTest();
 QObject* NewDataSafetyTest();
+QObject* NewPickTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
-                       NewRecordsTest, NewSearchTest}) {
+                       NewRecordsTest, NewSearchTest, NewPickTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

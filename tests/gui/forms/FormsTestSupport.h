@@ -4,7 +4,7 @@
 #include "core/store/DataFile.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/Quorix.h"
-#include "platform/Clipboard.h"
+#include "platform/MemoryClipboard.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QComboBox>
@@ -64,6 +64,15 @@ inline QStringList IniLines(const std::string& path) {
         if (!line.isEmpty())
             out << line;
     }
+    return out;
+}
+
+// The result list's lines as UTF-8; with `marks`, a marked line ends in " *".
+inline QStringList ResultLines(const TQuorixForm& f, bool marks = false) {
+    QStringList out;
+    for (int i = 0; i < f.Results.Count(); ++i)
+        out << QString::fromUtf8(DecodeCp932(f.Results.At(i).Text)) +
+                   (marks && f.Results.At(i).NewMark ? QStringLiteral(" *") : QString());
     return out;
 }
 

@@ -20,13 +20,6 @@ using namespace quorix::test;
 
 namespace {
 
-QStringList Lines(const TQuorixForm& f) {
-    QStringList out;
-    for (int i = 0; i < f.Results.Count(); ++i)
-        out << QString::fromUtf8(DecodeCp932(f.Results.At(i).Text));
-    return out;
-}
-
 TIdRecord MemoRec(const std::string& id, const std::string& handle, int memo,
                   const std::string& text) {
     TIdRecord r = Rec(id, handle);
@@ -133,7 +126,7 @@ private slots:
         s.F->AllSearchClick();
         s.F->SearchText->setText(text);
         s.F->SearchStart->click();
-        QCOMPARE(Lines(*s.F), lines);
+        QCOMPARE(ResultLines(*s.F), lines);
         QCOMPARE(s.F->PickNo->text(), QString::number(lines.size()));
         QVERIFY(s.F->SearchText->text().isEmpty());
         QCOMPARE(s.F->SearchListTitle->Caption(), QStringLiteral("検索結果"));
@@ -161,14 +154,14 @@ private slots:
         s.P.Prompt.Clear();
         QTest::keyClicks(s.F->SearchText, QStringLiteral("coffee"));
         QTest::keyClick(s.F->SearchText, Qt::Key_Enter);
-        QCOMPARE(Lines(*s.F), QStringList{"CCC00003 _under"});
+        QCOMPARE(ResultLines(*s.F), QStringList{"CCC00003 _under"});
         QVERIFY(s.F->SearchText->text().isEmpty());
         QCOMPARE(s.F->PickNo->text(), QStringLiteral("1"));
         QVERIFY(s.P.Prompt.Events().empty()); // no beep for the Enter
         // Blanks are a search text.
         s.F->SearchText->setText(QStringLiteral(" "));
         s.F->SearchStartClick();
-        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Zed", "BBB00002 bob"}));
+        QCOMPARE(ResultLines(*s.F), (QStringList{"AAA00001 Zed", "BBB00002 bob"}));
     }
 
     void resultsOrderByFoldedBytesAndKeepEqualLines() {
@@ -179,11 +172,11 @@ private slots:
         s.F->SearchText->setText(QStringLiteral("tea"));
         s.F->SearchStartClick();
         // "_" sorts before letters; equal lines of two records are both kept.
-        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Zed", "aab00001 x", "BBB00002 bob"}));
+        QCOMPARE(ResultLines(*s.F), (QStringList{"AAA00001 Zed", "aab00001 x", "BBB00002 bob"}));
         s.F->SearchText->setText(QStringLiteral("e"));
         s.F->SearchStartClick();
-        QCOMPARE(Lines(*s.F), (QStringList{"AAA00001 Zed", "AAA00001 Zed", "aab00001 x",
-                                           "BBB00002 bob", "CCC00003 _under"}));
+        QCOMPARE(ResultLines(*s.F), (QStringList{"AAA00001 Zed", "AAA00001 Zed", "aab00001 x",
+                                                 "BBB00002 bob", "CCC00003 _under"}));
         QCOMPARE(s.F->SearchGetList->model()->rowCount(), 5);
     }
 
@@ -214,7 +207,7 @@ private slots:
         QCOMPARE(s.P.Prompt.BeepCount(), 1);
         QCOMPARE(proposed, QStringLiteral("bob"));
         QCOMPARE(s.F->Store.FindID("BBB00002"), s.F->IDlistIndex());
-        QCOMPARE(Lines(*s.F).size(), 3); // the line stays
+        QCOMPARE(ResultLines(*s.F).size(), 3); // the line stays
     }
 
     void registeringFromAMarkedLineClearsItsMark() {

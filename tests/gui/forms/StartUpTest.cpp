@@ -171,7 +171,7 @@ private slots:
         QTest::newRow("EditButton") << "EditButton"
                                     << "ﾃﾞｰﾀの編集" << true;
         QTest::newRow("AllRegist") << "AllRegist"
-                                   << "選択されているIDの一括登録" << false;
+                                   << "選択されているIDの一括登録" << true;
     }
     void controlsCarryTheirNamesCaptionsAndHints() {
         QFETCH(QString, name);
@@ -217,8 +217,8 @@ private slots:
             (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg=ﾏﾆｭｱﾙ登録", "Editor=ﾃﾞｰﾀ編集",
                          "DataDelete=ﾃﾞｰﾀ削除", "Search=ﾃﾞｰﾀ検索", "TitleEdit=項目名編集", "-",
                          "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込", "RenameSave=名前を付けて保存",
-                         "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成", "FromLog(off)=LOGﾌｧｲﾙからのPick",
-                         "Converter(off)=DOS版 Quorixﾃﾞｰﾀ変換", "-", "Option=Option",
+                         "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成", "FromLog=LOGﾌｧｲﾙからのPick",
+                         "Converter=DOS版 Quorixﾃﾞｰﾀ変換", "-", "Option=Option",
                          "KVersion1=Version情報", "Quit=終了"}));
         QCOMPARE(names(f.ToClip),
                  (QStringList{"IDHdl=ID + Handle", "ID=ID", "Hd=Handle", "No1=No1", "No2=No2",

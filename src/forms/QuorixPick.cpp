@@ -1,0 +1,203 @@
+// The main window's picking: the clipboard pass on every tick of PickTimer, the bulk
+// registration of marked result lines and the pick from a log file.
+#include "core/pick/Checking.h"
+#include "core/pick/LogPick.h"
+#include "core/pick/PickPass.h"
+#include "core/text/Cp932Codec.h"
+#include "forms/Cp932Edit.h"
+#include "forms/EditIn.h"
+#include "forms/PickPause.h"
+#include "forms/ProgressShown.h"
+#include "forms/Quorix.h"
+#include "forms/SearchPanel.h"
+#include "platform/Clipboard.h"
+#include "platform/WindowState.h"
+
+#include "components/Exlabl3D.h"
+#include "components/PnlBtn.h"
+
+#include <QLabel>
+#include <QListView>
+
+#include <cstdio>
+#include <optional>
+#include <set>
+
+namespace quorix {
+namespace {
+
+const char* KindName(PickKind kind) {
+    switch (kind) {
+    case PickKind::Unchanged:
+        return "unchanged";
+    case PickKind::Nothing:
+        return "nothing";
+    case PickKind::OneKnown:
+        return "known";
+    case PickKind::OneNew:
+        return "new";
+    case PickKind::Several:
+        return "several";
+    }
+    return "?";
+}
+
+// With QUORIX_TRACE_PICK set, every pass that read a new text is reported on stderr with
+// its outcome and the first line of the text, for soak runs.
+void TracePass(const PickOutcome& outcome, BytesView text) {
+    static const bool trace = qEnvironmentVariableIsSet("QUORIX_TRACE_PICK");
+    if (!trace || outcome.Kind == PickKind::Unchanged)
+        return;
+    Bytes first(text.substr(0, std::min<std::size_t>(text.find_first_of("\r\n"), 80)));
+    std::fprintf(stderr, "QuorixW pass %s %d %s\n", KindName(outcome.Kind), outcome.Lines,
+                 DecodeCp932(first).c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void TQuorixForm::PickTimerTimer() {
+    if (PickPaused() || !FClipboard.ChangedSinceRead())
+        return;
+    PickPause pause(*this);
+    const ClipReading reading = FClipboard.ReadText(kPickTextLimit);
+    if (reading.What != ClipReading::Result::Text)
+        return; // no text, a secret, or an owner that did not answer: nothing is remembered
+    const BytesView text = PickText(reading.Text);
+
+    PickOutcome outcome;
+    {
+        std::optional<ProgressShown> progress;
+        if (text != BytesView(LastClipText) && CheckingShowsProgress(text.size())) {
+            progress.emplace(ProgressForm());
+            progress->SetMax(static_cast<std::int64_t>(text.size()));
+        }
+        outcome =
+            PickPass(text, LastClipText, Store, Results, [&](std::size_t consumed, std::size_t) {
+                if (progress)
+                    progress->SetPos(static_cast<std::int64_t>(consumed));
+            });
+    }
+    TracePass(outcome, text);
+    if (outcome.Kind == PickKind::Unchanged || outcome.Kind == PickKind::Nothing)
+        return;
+
+    // Restored from the task bar or the tray, then brought to the front.
+    ApplicationRestore();
+    FWindowState->BringToFront(*this);
+    SearchListTitle->SetCaption(QStringLiteral("取込結果"));
+    SearchListTitle->resize(94, 25);
+
+    if (outcome.Kind == PickKind::Several) {
+        SearchButton->SetTag(0);
+        PickNo->setText(QString::number(outcome.Lines));
+        AllSearchClick();
+        AllRegist->show();
+        SearchPanel->SetMultiSelect(true);
+        return;
+    }
+
+    AllRegist->hide();
+    SearchPanel->SetMultiSelect(false);
+    SetIDlistIndex(outcome.Row);
+    if (outcome.Kind == PickKind::OneKnown) {
+        Results.Clear();
+        PickNo->setText(QStringLiteral("0"));
+        PickStampPending = true;
+        IDlistClick();
+        return;
+    }
+
+    // One new ID: offered for registration with the handle proposed from the text.
+    const Bytes line(Results.At(0).Text);
+    FPrompt.Beep();
+    SearchButton->SetTag(0);
+    PickNo->setText(QStringLiteral("1"));
+    AllSearchClick();
+    if (FPrompt.MessageBox(BoxKind::Confirmation, QStringLiteral("新規IDです。登録しますか？"),
+                           BoxButtons::OkCancel) != BoxAnswer::Ok)
+        return;
+    InputFormDataClear();
+    InputForm->HandlePanel->SetBytes(ResultList::LineHandle(line));
+    if (!RegisterID(Bytes(ResultList::LineId(line))))
+        return;
+    const int row = Results.Find(line);
+    if (row >= 0)
+        Results.ClearMark(row);
+    SearchGetList->viewport()->update();
+}
+
+void TQuorixForm::AllRegistClick() {
+    // The list must stay as the user selected it while the question is open.
+    PickPause pause(*this);
+    FPrompt.Beep();
+    if (Results.Empty()) {
+        FPrompt.MessageBox(BoxKind::Plain, QStringLiteral("登録するIDがありません"),
+                           BoxButtons::Ok);
+        return;
+    }
+    const std::vector<int> selected = SearchPanel->SelectedRows();
+    if (selected.empty()) {
+        FPrompt.MessageBox(BoxKind::Plain,
+                           QStringLiteral("まず登録したいID（複数）を選択してください"),
+                           BoxButtons::Ok);
+        return;
+    }
+    if (FPrompt.MessageBox(BoxKind::Confirmation,
+                           QStringLiteral("選択されている新IDのみを一括登録します。登録しますか？"),
+                           BoxButtons::OkCancel) != BoxAnswer::Ok)
+        return;
+    // One record per ID: a second selected line of an ID registered here is passed over
+    // (its mark goes, since its ID is registered now).
+    std::set<Bytes> done;
+    for (const int row : selected) {
+        if (row < 0 || row >= Results.Count() || !Results.At(row).NewMark)
+            continue;
+        const Bytes line(Results.At(row).Text);
+        const Bytes id(ResultList::LineId(line));
+        Bytes key = id;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        if (done.insert(key).second) {
+            InputFormDataClear();
+            InputForm->HandlePanel->SetBytes(ResultList::LineHandle(line));
+            StoreRegistData(id);
+        }
+        Results.ClearMark(row);
+    }
+    SearchGetList->viewport()->update();
+}
+
+void TQuorixForm::FromLogClick() {
+    // Paused for the whole command, so that no pass replaces the list it is making; a text
+    // copied meanwhile is picked afterwards.
+    PickPause pause(*this);
+    DataFileSelect.Filter = QStringLiteral("全てのﾃﾞｰﾀ|*.*");
+    DataFileSelect.FileName.clear();
+    DataFileSelect.Title = QStringLiteral("LOGﾌｧｲﾙの選択");
+    const std::optional<QString> chosen = FPrompt.OpenFileName(DataFileSelect);
+    if (!chosen)
+        return;
+    ProgressShown progress(ProgressForm());
+    LogText text;
+    const LogReadResult read = ReadLogFile(PathBytes(*chosen), text);
+    if (!read.Ok()) {
+        // The lines read before the failure are still used.
+        FPrompt.Beep();
+        FPrompt.MessageBox(BoxKind::Warning, QString::fromUtf8(read.Message), BoxButtons::Ok);
+    }
+    SearchButton->SetTag(0);
+    const int count = PickFromLog(text, Store, Results, [&](std::size_t done, std::size_t all) {
+        progress.SetMax(static_cast<std::int64_t>(all));
+        progress.SetPos(static_cast<std::int64_t>(done));
+    });
+    SearchButton->SetTag(0);
+    AllRegist->show();
+    SearchPanel->SetMultiSelect(true);
+    PickNo->setText(QString::number(count));
+    AllSearchClick();
+    progress.Hide();
+}
+
+} // namespace quorix

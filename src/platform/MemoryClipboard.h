@@ -1,0 +1,55 @@
+#pragma once
+// The clipboard for tests: a text the test sets, optionally marked secret, counted reads,
+// and a switch for a platform that cannot report changes.
+#include "platform/Clipboard.h"
+
+namespace quorix {
+
+class MemoryClipboard : public ClipboardPort {
+public:
+    bool HasText() const override { return FHasText; }
+    QString Text() const override { return FText; }
+    // What the program (or a test in its place) copies: a change of contents.
+    void SetText(const QString& text) override {
+        FText = text;
+        FHasText = true;
+        FSecret = false;
+        FChanged = true;
+        ++FSetCount;
+    }
+    bool ChangedSinceRead() const override { return FChanged || !FReports; }
+    ClipReading ReadText(std::size_t limit) override;
+
+    // Another program copies `text`; with `secret` it is marked as a password manager does.
+    void Copy(const QString& text, bool secret = false) {
+        FText = text;
+        FHasText = true;
+        FSecret = secret;
+        FChanged = true;
+    }
+    // Another program takes the clipboard without offering text.
+    void CopyNonText() {
+        FText.clear();
+        FHasText = false;
+        FSecret = false;
+        FChanged = true;
+    }
+    void SetReportsChanges(bool reports) { FReports = reports; }
+
+    int SetCount() const { return FSetCount; }
+    // Readings that fetched the text (a secret's text is never fetched).
+    int TextReads() const { return FTextReads; }
+    int Readings() const { return FReadings; }
+
+private:
+    QString FText;
+    bool FHasText = false;
+    bool FSecret = false;
+    bool FChanged = false;
+    bool FReports = true;
+    int FSetCount = 0;
+    int FTextReads = 0;
+    int FReadings = 0;
+};
+
+} // namespace quorix
