@@ -6,7 +6,6 @@
 #include "forms/Cp932Edit.h"
 #include "platform/WindowPlace.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
 namespace quorix {
@@ -21,11 +20,8 @@ constexpr int kBirthLimit = 18;
 } // namespace
 
 TInputForm::TInputForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
-    setObjectName(QStringLiteral("InputForm"));
-    setWindowTitle(QStringLiteral("情報入力"));
-    setModal(true);
+    : TFormDialog(parent, QStringLiteral("InputForm"), QStringLiteral("情報入力"),
+                  Qt::WindowStaysOnTopHint) {
     setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 12, true));
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -156,17 +152,6 @@ void TInputForm::EditLabel1DragDrop(QObject* sender, QObject* source, int, int) 
     const Bytes va = ea->Value(), vb = eb->Value();
     eb->SetBytes(va);
     ea->SetBytes(vb);
-}
-
-bool TInputForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            focusNextPrevChild(key == Qt::Key_Down);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TInputForm::showEvent(QShowEvent* event) {

@@ -5,8 +5,7 @@
 // two memo texts while the titles stay.
 #include "components/ControlTypes.h"
 #include "core/text/Bytes.h"
-
-#include <QDialog>
+#include "forms/FormDialog.h"
 
 #include <array>
 #include <functional>
@@ -19,7 +18,7 @@ class TCp932Edit;
 class THSLabel;
 class THSPanel;
 
-class TInputForm : public QDialog {
+class TInputForm : public TFormDialog {
     Q_OBJECT
 public:
     explicit TInputForm(QWidget* parent = nullptr);
@@ -64,8 +63,6 @@ public:
     QPushButton* CancelButton = nullptr;
 
 protected:
-    // FormKeyDown: the dialog sees every key of its controls first.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -4,7 +4,6 @@
 #include "forms/Cp932Edit.h"
 #include "platform/WindowPlace.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
 namespace quorix {
@@ -18,11 +17,7 @@ constexpr int kTop = 236;
 } // namespace
 
 TTitleEditForm::TTitleEditForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("TitleEditForm"));
-    setWindowTitle(QStringLiteral("項目名編集"));
-    setModal(true);
+    : TFormDialog(parent, QStringLiteral("TitleEditForm"), QStringLiteral("項目名編集")) {
     setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 12, false));
     setFixedSize(164, 179);
 
@@ -68,17 +63,6 @@ TTitleEditForm::TTitleEditForm(QWidget* parent)
 void TTitleEditForm::SetOnRefused(std::function<void()> f) {
     for (TCp932Edit* e : FEdits)
         e->SetOnRefused(f);
-}
-
-bool TTitleEditForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            focusNextPrevChild(key == Qt::Key_Down);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TTitleEditForm::showEvent(QShowEvent* event) {

@@ -2,7 +2,7 @@
 // The titles dialog "項目名編集": the seven memo titles, at most 8 CP932 bytes typed each.
 // Up and Down move the focus; its two buttons sit between the fourth and fifth title in the
 // tab order.
-#include <QDialog>
+#include "forms/FormDialog.h"
 
 #include <array>
 #include <functional>
@@ -13,7 +13,7 @@ namespace quorix {
 
 class TCp932Edit;
 
-class TTitleEditForm : public QDialog {
+class TTitleEditForm : public TFormDialog {
     Q_OBJECT
 public:
     explicit TTitleEditForm(QWidget* parent = nullptr);
@@ -33,8 +33,6 @@ public:
     QPushButton* Button2 = nullptr;
 
 protected:
-    // FormKeyDown: the dialog sees every key of its controls first.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
