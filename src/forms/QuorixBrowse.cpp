@@ -62,9 +62,9 @@ void TQuorixForm::IDlistClick() {
     if (row < 0)
         return;
     PickPause pause(*this);
-    TIdNode* node = Store.IdAt(row);
+    const TIdNode* node = Store.IdAt(row);
     if (PickStampPending) {
-        node->Rec.SetLastPick(NowStamp());
+        Store.RecordAt(row).SetLastPick(NowStamp());
         PickStampPending = false;
         StampChanged = true;
     }

@@ -79,12 +79,12 @@ void TQuorixForm::EditButtonClick() {
     if (Store.Empty() || row < 0)
         return;
     PickPause pause(*this);
-    TIdNode* node = Store.IdAt(row);
+    const TIdNode* node = Store.IdAt(row);
     RecordToEdit(node->Rec);
     InputForm->HandlePanel->setFocus();
     if (!FPrompt.ShowModal(*InputForm))
         return;
-    EditToRecord(node->Rec);
+    EditToRecord(Store.RecordAt(row));
     // The handle entry keeps its place until the next load sorts the list again.
     const Bytes handle(node->Rec.Handle());
     Store.ReplaceHandle(node, handle);

@@ -13,7 +13,7 @@ int StoreListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : FStore.Count();
 }
 
-TIdNode* StoreListModel::NodeAt(int row) const {
+const TIdNode* StoreListModel::NodeAt(int row) const {
     if (row < 0 || row >= FStore.Count())
         return nullptr;
     return FOrder == Order::ById ? FStore.IdAt(row) : FStore.HandleAt(row);

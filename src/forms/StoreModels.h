@@ -20,7 +20,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     // The node of row `row`, or null.
-    TIdNode* NodeAt(int row) const;
+    const TIdNode* NodeAt(int row) const;
 
     // Called by the store's observer.
     void BeginInsert(int row) { beginInsertRows({}, row, row); }

@@ -153,8 +153,9 @@ void TIdStore::Remove(int idPos) {
         FObserver->AfterRemove();
 }
 
-void TIdStore::ReplaceHandle(TIdNode* node, BytesView handle) {
-    node->Rec.SetHandle(handle);
+void TIdStore::ReplaceHandle(const TIdNode* node, BytesView handle) {
+    // The node is one of this store's own, so its record may be changed here.
+    const_cast<TIdNode*>(node)->Rec.SetHandle(handle);
     if (FObserver)
         FObserver->HandleChanged(node->HandleIndex);
 }

@@ -76,10 +76,14 @@ public:
     int Count() const { return static_cast<int>(FIdList.size()); }
     bool Empty() const { return FIdList.empty(); }
 
-    // Entry i of IDlist / HandleCombo (0 <= i < Count()).
-    TIdNode* IdAt(int i) const { return FIdList[static_cast<std::size_t>(i)]; }
-    TIdNode* HandleAt(int i) const { return FHandleCombo[static_cast<std::size_t>(i)]; }
-    TStoredRecord& RecordAt(int idPos) const { return IdAt(idPos)->Rec; }
+    // Entry i of IDlist / HandleCombo (0 <= i < Count()). A node is read-only outside the
+    // store: its list positions are the store's to keep; its record is changed through
+    // RecordAt, which can set every field but the ID.
+    const TIdNode* IdAt(int i) const { return FIdList[static_cast<std::size_t>(i)]; }
+    const TIdNode* HandleAt(int i) const { return FHandleCombo[static_cast<std::size_t>(i)]; }
+    TStoredRecord& RecordAt(int idPos) const {
+        return FIdList[static_cast<std::size_t>(idPos)]->Rec;
+    }
 
     // Adds the record at its sorted places in both lists and renumbers; returns its IDlist
     // position.
@@ -88,7 +92,7 @@ public:
     void Remove(int idPos);
     // Gives the node's record a new handle; its HandleCombo entry keeps its place (the list is
     // sorted again only by the next load).
-    void ReplaceHandle(TIdNode* node, BytesView handle);
+    void ReplaceHandle(const TIdNode* node, BytesView handle);
     // The first IDlist position whose ID equals `id` with case ignored, or -1.
     int FindID(BytesView id) const;
     // Renumbers IdIndex and HandleIndex of every node.

@@ -147,6 +147,9 @@ static_assert(std::is_same_v<decltype(TIdNode::Rec), TStoredRecord>);
 static_assert(!std::is_assignable_v<TStoredRecord&, const TStoredRecord&>);
 static_assert(!std::is_assignable_v<TStoredRecord&, const TIdRecord&>);
 static_assert(!std::is_convertible_v<TStoredRecord&, TIdRecord&>);
+// Nodes are read-only outside the store: their list positions are the store's to keep.
+static_assert(std::is_same_v<decltype(std::declval<TIdStore&>().IdAt(0)), const TIdNode*>);
+static_assert(std::is_same_v<decltype(std::declval<TIdStore&>().HandleAt(0)), const TIdNode*>);
 
 TEST(Store, EditingInPlaceKeepsIdsAndTheirSearch) {
     TIdStore s;
@@ -155,7 +158,7 @@ TEST(Store, EditingInPlaceKeepsIdsAndTheirSearch) {
     const std::vector<std::string> ids = Ids(s);
     const std::vector<std::uint64_t> keys = s.IdKeys();
     for (int i = 0; i < s.Count(); ++i) {
-        TStoredRecord& r = i % 2 ? s.RecordAt(i) : s.HandleAt(i)->Rec;
+        TStoredRecord& r = s.RecordAt(i % 2 ? i : s.HandleAt(i)->IdIndex);
         r.SetHandle("000 first now");
         for (int m = 0; m <= 8; ++m) // 0 and 8 name no memo
             r.SetMemo(m, "ZZZ99999 " + std::to_string(m));
