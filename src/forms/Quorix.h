@@ -12,6 +12,7 @@
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/FileStamp.h"
+#include "core/store/IoResult.h"
 #include "core/store/IdStore.h"
 #include "platform/UserPrompt.h"
 
@@ -329,6 +330,10 @@ private:
     // A write of the data failed: the next save asks first, also for stamps alone, so that
     // the user can still close without them.
     bool FAskBeforeWrite = false;
+    // How the loading of the file in use ended when it was not read whole: refused as no data
+    // file of this program (somebody else's file), or a read failure (records after it not
+    // read). Such a file is replaced only when the user says so. Ok otherwise.
+    IoStatus FLoadShortfall = IoStatus::Ok;
 
     StoreListModel* FIdModel = nullptr;
     StoreListModel* FHandleModel = nullptr;

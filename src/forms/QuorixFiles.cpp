@@ -49,6 +49,9 @@ void TQuorixForm::LoadFileSeq() {
     }
     const LoadResult r = LoadDataFile(DataFileName, Store, progress);
     FDataStamp = r.Stamp;
+    FLoadShortfall = r.Status == IoStatus::NotDataFile || r.Status == IoStatus::ReadError
+                         ? r.Status
+                         : IoStatus::Ok;
     switch (r.Status) {
     case IoStatus::Ok:
         SetCaptionForFile();
@@ -188,6 +191,20 @@ SaveOutcome TQuorixForm::SaveFile() {
                                BoxButtons::YesNo) != BoxAnswer::Yes)
             return SaveOutcome::Declined;
     }
+    if (FLoadShortfall != IoStatus::Ok && FileExists(DataFileName)) {
+        const QString name = PathText(DataFileName);
+        FPrompt.Beep();
+        if (FPrompt.MessageBox(
+                BoxKind::Warning,
+                FLoadShortfall == IoStatus::NotDataFile
+                    ? QStringLiteral("[") + name +
+                          QStringLiteral(
+                              "]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。　上書きしますか？")
+                    : QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + name +
+                          QStringLiteral("]は全部は読み込めていません。　上書きしますか？"),
+                BoxButtons::OkCancel) != BoxAnswer::Ok)
+            return SaveOutcome::Cancelled;
+    }
     if (ChangedSince(DataFileName, FDataStamp)) {
         // Another program wrote the file since it was loaded or saved here.
         FPrompt.Beep();
@@ -207,6 +224,7 @@ SaveOutcome TQuorixForm::SaveFile() {
     DataEdited = false;
     StampChanged = false;
     FAskBeforeWrite = false;
+    FLoadShortfall = IoStatus::Ok;
     FDataStamp = FileStamp::Of(DataFileName);
     return SaveOutcome::Done;
 }
@@ -232,6 +250,7 @@ bool TQuorixForm::RenameSaveSeq() {
     // The user has chosen this file and agreed to replace what is there.
     FDataStamp = FileStamp::Of(DataFileName);
     FAskBeforeWrite = false;
+    FLoadShortfall = IoStatus::Ok;
     DataEdited = false;
     StampChanged = true;
     const SaveOutcome saved = SaveFile();

@@ -223,6 +223,58 @@ private slots:
         QVERIFY(s.F->StampChanged);
     }
 
+    // A file not read whole at loading is replaced by a save only when the user says so: a
+    // text of the user's named by mistake (refused as no data file), or one whose reading
+    // failed (here at the header: shorter than one record).
+    void fileNotReadWholeIsReplacedOnlyOnRequest_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("loadBox");
+        QTest::addColumn<QString>("saveBox");
+        QTest::newRow("not a data file")
+            << 300 << "[%1]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。"
+            << "[%1]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。　上書きしますか？";
+        QTest::newRow("read failure")
+            << 100 << "読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました"
+            << "ﾃﾞｰﾀﾌｧｲﾙ[%1]は全部は読み込めていません。　上書きしますか？";
+    }
+    void fileNotReadWholeIsReplacedOnlyOnRequest() {
+        QFETCH(int, size);
+        QFETCH(QString, loadBox);
+        QFETCH(QString, saveBox);
+        Program p;
+        const std::string path = p.Path("notes.txt");
+        const std::string notes(static_cast<std::size_t>(size), 'n');
+        WriteAll(path, notes);
+        auto f = p.Start(path);
+        const QString name = QString::fromStdString(path);
+        QCOMPARE(p.Prompt.BoxTexts(), QStringList{loadBox.arg(name)});
+        f->Store.Insert(Rec("NEW00001", "n"));
+        f->DataEdited = true;
+
+        p.Prompt.Clear();
+        p.Prompt.AnswerBox(BoxAnswer::Yes);
+        p.Prompt.AnswerBox(BoxAnswer::Cancel);
+        QVERIFY(!f->close());
+        QCOMPARE(p.Prompt.BoxTexts(), (QStringList{kEditedQuestion, saveBox.arg(name)}));
+        QCOMPARE(p.Prompt.Events().back().Kind, BoxKind::Warning);
+        QCOMPARE(p.Prompt.Events().back().Buttons, BoxButtons::OkCancel);
+        QCOMPARE(ReadAll(path), notes);
+        QVERIFY(f->DataEdited);
+
+        // OK replaces it; from then on it is this program's data file.
+        p.Prompt.Clear();
+        p.Prompt.AnswerBox(BoxAnswer::Yes);
+        p.Prompt.AnswerBox(BoxAnswer::Ok);
+        QCOMPARE(f->SaveFile(), SaveOutcome::Done);
+        QVERIFY(ReadAll(path).find("NEW00001") != std::string::npos);
+        f->Store.Insert(Rec("NEW00002", "m"));
+        f->DataEdited = true;
+        p.Prompt.Clear();
+        p.Prompt.AnswerBox(BoxAnswer::Yes);
+        QCOMPARE(f->SaveFile(), SaveOutcome::Done);
+        QCOMPARE(p.Prompt.BoxTexts(), QStringList{kEditedQuestion});
+    }
+
     void folderOrFifoNamedAsTheDataFileIsMissing() {
         for (const char* name : {"folder.dat", "fifo.dat"}) {
             Program p;
