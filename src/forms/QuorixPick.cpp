@@ -3,7 +3,6 @@
 #include "core/pick/Checking.h"
 #include "core/pick/LogPick.h"
 #include "core/pick/PickPass.h"
-#include "core/text/Cp932Codec.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
 #include "forms/PickPause.h"
@@ -42,15 +41,17 @@ const char* KindName(PickKind kind) {
     return "?";
 }
 
-// With QUORIX_TRACE_PICK set, every pass that read a new text is reported on stderr with
-// its outcome and the first line of the text, for soak runs.
-void TracePass(const PickOutcome& outcome, BytesView text) {
+// With QUORIX_TRACE_PICK set, every pass that read a new text is reported on stderr with its
+// outcome and the IDs it found (never the copied text itself), for soak runs.
+void TracePass(const PickOutcome& outcome, const ResultList& results) {
     static const bool trace = qEnvironmentVariableIsSet("QUORIX_TRACE_PICK");
     if (!trace || outcome.Kind == PickKind::Unchanged)
         return;
-    Bytes first(text.substr(0, std::min<std::size_t>(text.find_first_of("\r\n"), 80)));
-    std::fprintf(stderr, "QuorixW pass %s %d %s\n", KindName(outcome.Kind), outcome.Lines,
-                 DecodeCp932(first).c_str());
+    std::string ids;
+    for (int i = 0; i < results.Count(); ++i)
+        ids += ' ' + std::string(results.IdAt(i));
+    std::fprintf(stderr, "QuorixW pass %s %d%s\n", KindName(outcome.Kind), outcome.Lines,
+                 ids.c_str());
     std::fflush(stderr);
 }
 
@@ -78,7 +79,7 @@ void TQuorixForm::PickTimerTimer() {
                     progress->SetPos(static_cast<std::int64_t>(consumed));
             });
     }
-    TracePass(outcome, text);
+    TracePass(outcome, Results);
     if (outcome.Kind == PickKind::Unchanged || outcome.Kind == PickKind::Nothing)
         return;
 

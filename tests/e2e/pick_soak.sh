@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A soak of the clipboard watch: 1,000 different texts copied in a row by xclip, each held
-# for 150 ms. Every one is picked exactly once (the program reports each pass it runs when
-# QUORIX_TRACE_PICK is set), and the program's resident memory grows by less than 5 MB.
+# for 150 ms. Every one is picked exactly once (the program reports each pass it runs, with
+# the IDs found, when QUORIX_TRACE_PICK is set), and the program's resident memory grows by less than 5 MB.
 source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_program_dir
@@ -44,10 +44,10 @@ sleep 0.5
 rss_after="$(rss_kb)"
 e2e_log "resident memory after: ${rss_after} kB"
 
-passes="$(grep -a '^QuorixW pass ' "$E2E_PROG_LOG" | grep -ao 'soak [0-9]\{4\}' | sort)"
+passes="$(grep -a '^QuorixW pass ' "$E2E_PROG_LOG" | grep -ao 'XYZ[0-9]\{5\}' | sort)"
 picked="$(uniq <<<"$passes" | wc -l)"
 doubled="$(uniq -d <<<"$passes" | head -n5 | tr '\n' ' ')"
-missed="$(comm -23 <(for i in $(seq 1 "$COUNT"); do printf 'soak %04d\n' "$i"; done) \
+missed="$(comm -23 <(for i in $(seq 1 "$COUNT"); do printf 'XYZ%05d\n' "$i"; done) \
     <(uniq <<<"$passes") | head -n5 | tr '\n' ' ')"
 [[ -z "$doubled" ]] || e2e_fail "picked twice: $doubled"
 [[ -z "$missed" ]] || e2e_fail "not picked: $missed"
