@@ -1,5 +1,6 @@
 // The INI reader and writer over arbitrary bytes: reading never fails, and writing one key
 // changes that key's line only (or inserts whole lines), leaving every other byte in place.
+#include "FuzzNames.h"
 #include "core/settings/IniFile.h"
 #include "core/text/CaseFold.h"
 
@@ -19,15 +20,6 @@ namespace {
 void Check(bool ok) {
     if (!ok)
         __builtin_trap();
-}
-
-// Letters, digits and dots of `raw`, so that the name reads back as itself.
-std::string NameFrom(std::string_view raw, const char* fallback) {
-    std::string out;
-    for (char c : raw)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.')
-            out += c;
-    return out.empty() ? fallback : out;
 }
 
 // Up to 16 (section, key) pairs named in the text, as a reader would find them.

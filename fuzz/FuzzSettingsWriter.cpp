@@ -8,6 +8,7 @@
 // alone or as a set, and whether the file is filled up to around its size bound by a comment
 // line; the rest is the file.
 #include "FuzzCheck.h"
+#include "FuzzNames.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/IniGT.h"
 #include "core/text/CaseFold.h"
@@ -59,15 +60,6 @@ void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     FUZZ_CHECK(out.good());
-}
-
-// Letters, digits and dots of `raw`, so that the name reads back as itself.
-std::string NameFrom(std::string_view raw, const char* fallback) {
-    std::string out;
-    for (char c : raw)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.')
-            out += c;
-    return out.empty() ? fallback : out;
 }
 
 // The lines of a text without their line breaks (LF) and the CRs before them, which a
