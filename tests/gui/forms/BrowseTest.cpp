@@ -53,15 +53,8 @@ private slots:
 
     void pendingPickStampsOnceAndOnlyThen() {
         Started s;
-        std::tm t{};
-        t.tm_year = 124;
-        t.tm_mon = 2;
-        t.tm_mday = 4;
-        t.tm_hour = 5;
-        t.tm_min = 6;
-        t.tm_sec = 7;
-        auto clock = std::make_shared<FixedClock>(t);
-        SetCurrentClock(clock);
+        std::tm t = Moment(2024, 3, 4, 5, 6, 7);
+        auto clock = FixClockAt(t);
         s.F->SetIDlistIndex(2);
         s.F->PickStampPending = true;
         s.F->IDlistClick();

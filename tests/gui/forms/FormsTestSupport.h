@@ -3,6 +3,7 @@
 // prompt and clipboard, data files written from records, settings files read as lines.
 #include "core/store/DataFile.h"
 #include "core/text/Cp932Codec.h"
+#include "core/text/Stamp.h"
 #include "forms/Quorix.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/ScriptedPrompt.h"
@@ -17,11 +18,31 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace quorix::test {
+
+// The moment year/month/day hour:min:sec as the program's clock reads it.
+inline std::tm Moment(int year, int month, int day, int hour, int min, int sec) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = min;
+    t.tm_sec = sec;
+    return t;
+}
+
+// The program's clock stands still at `t` until it is set again or reset (nullptr).
+inline std::shared_ptr<FixedClock> FixClockAt(const std::tm& t) {
+    auto clock = std::make_shared<FixedClock>(t);
+    SetCurrentClock(clock);
+    return clock;
+}
 
 // One record from UTF-8 texts (stored as CP932).
 inline TIdRecord Rec(const std::string& id, const std::string& handle,

@@ -22,16 +22,7 @@ using namespace quorix::test;
 namespace {
 
 std::shared_ptr<FixedClock> FixClock(int hour) {
-    std::tm t{};
-    t.tm_year = 125;
-    t.tm_mon = 5;
-    t.tm_mday = 7;
-    t.tm_hour = hour;
-    t.tm_min = 8;
-    t.tm_sec = 9;
-    auto clock = std::make_shared<FixedClock>(t);
-    SetCurrentClock(clock);
-    return clock;
+    return FixClockAt(Moment(2025, 6, 7, hour, 8, 9));
 }
 
 } // namespace

@@ -19,20 +19,10 @@ namespace {
 
 const QString kFormatError = QStringLiteral("ID書式が間違っています。");
 
-std::tm Moment() {
-    std::tm t{};
-    t.tm_year = 125;
-    t.tm_mon = 6;
-    t.tm_mday = 8;
-    t.tm_hour = 9;
-    t.tm_min = 10;
-    t.tm_sec = 11;
-    return t;
-}
 const std::string kMomentStamp = "2025/07/08 9:10:11";
 
 struct FixedTime {
-    FixedTime() { SetCurrentClock(std::make_shared<FixedClock>(Moment())); }
+    FixedTime() { FixClockAt(Moment(2025, 7, 8, 9, 10, 11)); }
     ~FixedTime() { SetCurrentClock(std::make_shared<SystemClock>()); }
 };
 
