@@ -175,6 +175,17 @@ TEST(Store, EditingInPlaceKeepsIdsAndTheirSearch) {
     EXPECT_EQ(s.FindID("ZZZ99999"), -1);
 }
 
+// The same records (ID, handle) loaded into `loaded` and inserted one by one into `inserted`.
+void LoadAndInsert(const std::vector<std::pair<std::string, std::string>>& recs, TIdStore& loaded,
+                   TIdStore& inserted) {
+    loaded.BeginLoad();
+    for (const auto& [id, h] : recs) {
+        loaded.AppendLoaded(Rec(id, h));
+        inserted.Insert(Rec(id, h));
+    }
+    loaded.FinishLoad();
+}
+
 TEST(Store, LoadingSortsStablyLikeInsertionOneByOne) {
     const std::vector<std::pair<std::string, std::string>> recs = {{"ZZZ00001", "b"},
                                                                    {"aaa00001", "B"},
@@ -182,12 +193,7 @@ TEST(Store, LoadingSortsStablyLikeInsertionOneByOne) {
                                                                    {"MMM00001", "_"},
                                                                    {"mmm00001", "b"}};
     TIdStore loaded, inserted;
-    loaded.BeginLoad();
-    for (const auto& [id, h] : recs) {
-        loaded.AppendLoaded(Rec(id, h));
-        inserted.Insert(Rec(id, h));
-    }
-    loaded.FinishLoad();
+    LoadAndInsert(recs, loaded, inserted);
     EXPECT_EQ(Ids(loaded), Ids(inserted));
     EXPECT_EQ(Handles(loaded), Handles(inserted));
     EXPECT_EQ(Handles(loaded), (std::vector<std::string>{"_", "a", "b", "B", "b"}));
@@ -211,12 +217,7 @@ TEST(Store, LoadingAgreesWithInsertionForOddTexts) {
         recs.emplace_back(id, handle);
     }
     TIdStore loaded, inserted;
-    loaded.BeginLoad();
-    for (const auto& [id, h] : recs) {
-        loaded.AppendLoaded(Rec(id, h));
-        inserted.Insert(Rec(id, h));
-    }
-    loaded.FinishLoad();
+    LoadAndInsert(recs, loaded, inserted);
     ASSERT_EQ(loaded.Count(), inserted.Count());
     for (int i = 0; i < loaded.Count(); ++i) {
         // The same record at each place, not only an equal text.
