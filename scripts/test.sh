@@ -13,13 +13,19 @@ source "$ROOT/scripts/compiler-cache.sh"
 JOBS="$(nproc)"
 LOGS="$(mktemp -d)"
 trap 'rm -rf "$LOGS"' EXIT
-# Runs ctest with the given arguments, keeping its output for the summary at the end.
+# Runs ctest with the given arguments, keeping its output for the summary at the end. A
+# failing run does not end the script: the later runs still go, and the closing line counts
+# its failures.
 run_ctest() {
     local log="$LOGS/ctest-$((++CTEST_RUNS)).log"
+    set +e
     ctest "$@" 2>&1 | tee "$log"
-    return "${PIPESTATUS[0]}"
+    local status="${PIPESTATUS[0]}"
+    set -e
+    ((status == 0)) || ctest_status=1
 }
 CTEST_RUNS=0
+ctest_status=0
 
 echo "== build and test (RelWithDebInfo)"
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -45,8 +51,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
 
 echo "== fuzz smoke run (libFuzzer, ${QUORIX_FUZZ_SECONDS:-20} s a target)"
+set +e
 bash "$ROOT/scripts/fuzz.sh" "${QUORIX_FUZZ_SECONDS:-20}" | tee "$LOGS/fuzz.log"
 fuzz_status="${PIPESTATUS[0]}"
+set -e
 
 # One closing line over all runs: the ctest runs' counts, the package check, and one per
 # fuzz target. CTest counts a skipped test among the passed ones ("0 tests failed out of N"
@@ -86,6 +94,5 @@ fuzz_bad="$(grep -c '^FAILED: ' "$LOGS/fuzz.log" || true)"
 passed=$((passed + fuzz_ok + (package_status == 0)))
 failed=$((failed + fuzz_bad + package_status))
 echo "$passed passed, $failed failed, $skipped skipped"
-((package_status == 0)) || exit 1
-((failed == 0)) || exit 1
+((package_status == 0 && ctest_status == 0 && failed == 0)) || exit 1
 exit "$fuzz_status"
