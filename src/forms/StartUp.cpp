@@ -4,12 +4,18 @@
 #include "forms/ProBar.h"
 #include "forms/QuorixSplash.h"
 
+#include <QTimer>
+
 namespace quorix {
 
 TQuorixForms::~TQuorixForms() = default;
 
 void FinishStartUp(TQuorixForms& forms) {
     forms.QuorixForm->ShowAtStart();
+    // The handle order of the data file loaded at start-up is built once the window is up,
+    // rather than before it (a use of it meanwhile builds it at once).
+    QTimer::singleShot(0, forms.QuorixForm.get(),
+                       [form = forms.QuorixForm.get()] { form->Store.BuildHandleOrder(); });
     // Start-up is over: the splash goes now, also when the main window took no activation
     // (started minimised, or a window manager that withholds the focus), as it would
     // otherwise stay on top.
