@@ -83,14 +83,14 @@ int RunList(CliContext& ctx) {
     const bool ok = LoadStore(ctx, store);
     if (format == "tsv") {
         for (int i = 0; i < store.Count(); ++i)
-            PutTsvLine(ctx, store.RecordAt(i));
+            PutTsvLine(ctx, store.IdAt(i)->Rec);
     } else {
         // JSON is UTF-8 by definition; --raw keeps the CP932 bytes inside the strings.
         std::string out = "[";
         for (int i = 0; i < store.Count(); ++i) {
             out += i ? ",\n {" : "\n {";
             for (int f = 0; f < kFieldCount; ++f) {
-                const std::string v(store.RecordAt(i).Get(static_cast<Field>(f)));
+                const std::string v(store.IdAt(i)->Rec.Get(static_cast<Field>(f)));
                 out += (f ? ", " : "") + JsonString(kFieldNames[f]) + ": " +
                        JsonString(OutputField(ctx, v), ctx.Raw);
             }

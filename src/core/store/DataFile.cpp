@@ -297,7 +297,7 @@ SaveResult WriteDataFile(ByteSink& sink, const TIdStore& store) {
     if (int err = sink.Write(header.Bytes.data(), TIdRecord::kSize))
         return WriteFailure(err);
     for (int i = 0; i < store.Count(); ++i)
-        if (int err = sink.Write(store.RecordAt(i).Record().Bytes.data(), TIdRecord::kSize))
+        if (int err = sink.Write(store.IdAt(i)->Rec.Record().Bytes.data(), TIdRecord::kSize))
             return WriteFailure(err);
     return {};
 }

@@ -189,6 +189,28 @@ void TIdStore::BuildHandleOrder() const {
     FKnownHandleNode = nullptr;
 }
 
+const TIdNode* TIdStore::PendingHandleAt(int i) const {
+    if (FKnownHandleNode && i == FKnownHandleNode->HandleIndex)
+        return FKnownHandleNode;
+    if (i != 0) {
+        BuildHandleOrder();
+        return FHandleCombo[static_cast<std::size_t>(i)];
+    }
+    // The first entry: the smallest handle, the first in the file among equal ones.
+    const TIdNode* first = FHandleCombo.front();
+    HandleSortKey best = MakeHandleKey(first->Rec.Handle(), 0);
+    for (const TIdNode* n : FHandleCombo) {
+        const HandleSortKey k = MakeHandleKey(n->Rec.Handle(), 0);
+        if (k < best) { // Index 0 in both: equal keys keep the earlier node
+            best = k;
+            first = n;
+        }
+    }
+    const_cast<TIdNode*>(first)->HandleIndex = 0;
+    FKnownHandleNode = first;
+    return first;
+}
+
 int TIdStore::HandleIndexOf(const TIdNode* node) const {
     if (!FHandleOrderPending || node == FKnownHandleNode)
         return node->HandleIndex;

@@ -87,13 +87,10 @@ public:
     // RecordAt, which can set every field but the ID.
     const TIdNode* IdAt(int i) const { return FIdList[static_cast<std::size_t>(i)]; }
     // Builds the handle order first when a load left it to be built, unless `i` is the place
-    // that HandleIndexOf last found.
+    // that HandleIndexOf last found, or the first entry (which a list view asks for at once).
     const TIdNode* HandleAt(int i) const {
-        if (FHandleOrderPending) {
-            if (FKnownHandleNode && i == FKnownHandleNode->HandleIndex)
-                return FKnownHandleNode;
-            BuildHandleOrder();
-        }
+        if (FHandleOrderPending)
+            return PendingHandleAt(i);
         return FHandleCombo[static_cast<std::size_t>(i)];
     }
     // The node's position in HandleCombo, as its HandleIndex holds once the handle order is
@@ -103,7 +100,11 @@ public:
     // Sorts the handles of the last load and renumbers HandleIndex, if that is still to do.
     void BuildHandleOrder() const;
     bool HandleOrderPending() const { return FHandleOrderPending; }
+    // The handle order is built first: a handle set through the record must keep the place
+    // its entry had (IdAt(i)->Rec reads a record without that).
     TStoredRecord& RecordAt(int idPos) const {
+        if (FHandleOrderPending)
+            BuildHandleOrder();
         return FIdList[static_cast<std::size_t>(idPos)]->Rec;
     }
 
@@ -158,6 +159,7 @@ private:
     void FreeNode(TIdNode* node);
     void SortLoadedIds();
     void SortLoadedHandles() const;
+    const TIdNode* PendingHandleAt(int i) const;
 
     std::unique_ptr<class NodePool> FPool;
     std::vector<TIdNode*> FIdList; // owns the nodes (through FPool)

@@ -335,6 +335,16 @@ TEST(Store, HandleOrderBuiltOnFirstUseIsTheInsertedOrder) {
     for (const auto& r : Unsorted())
         inserted.Insert(r);
 
+    {
+        TIdStore s;
+        LoadAsFile(s);
+        // The first entry, which a list view asks for at once, without the build.
+        EXPECT_EQ(s.HandleAt(0)->Rec.ID(), inserted.HandleAt(0)->Rec.ID());
+        EXPECT_TRUE(s.HandleOrderPending());
+        EXPECT_EQ(s.HandleIndexOf(s.HandleAt(0)), 0);
+        EXPECT_EQ(Handles(s), Handles(inserted));
+        ExpectIndexesMatch(s);
+    }
     for (int i = 0; i < inserted.Count(); ++i) {
         TIdStore s;
         LoadAsFile(s);
@@ -353,6 +363,11 @@ TEST(Store, HandleOrderBuiltOnFirstUseIsTheInsertedOrder) {
         {"insert", [](TIdStore& s) { s.Insert(Rec("HHH00001", "alb")); }},
         {"remove", [](TIdStore& s) { s.Remove(3); }},
         {"replace handle", [](TIdStore& s) { s.ReplaceHandle(s.IdAt(0), "zz"); }},
+        {"handle set through the record",
+         [](TIdStore& s) {
+             s.RecordAt(0).SetHandle("zz");
+             s.ReplaceHandle(s.IdAt(0), "zz");
+         }},
         {"renumber", [](TIdStore& s) { s.SearchListIndexSet(); }},
         {"build", [](TIdStore& s) { s.BuildHandleOrder(); }},
         {"load again", [](TIdStore& s) { LoadAsFile(s); }},
