@@ -12,8 +12,8 @@
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/FileStamp.h"
-#include "core/store/IoResult.h"
 #include "core/store/IdStore.h"
+#include "core/store/IoResult.h"
 #include "platform/UserPrompt.h"
 
 #include <QPixmap>
@@ -144,6 +144,10 @@ public:
     bool RenameSaveSeq();
     void RenameSaveClick();
     void SelectFileClick();
+    // Another data file named by a later start of the program: the switch without its
+    // dialog (the save step first; no switch when the data could not be kept). True when
+    // the file was loaded.
+    bool OpenRequestedFile(const std::string& name);
     void NewFileCreateClick();
     void ItemToMenu();
 
