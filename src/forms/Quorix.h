@@ -123,6 +123,8 @@ public:
 
     // --- hot key and options (QuorixHotKey.cpp)
     void SetToHotKey();
+    // Where the desktop has no hot keys at all, the program says so once in its run.
+    void SayNoHotKeyOnce();
     void WMHotKey(int id);
     void OptionSetClick();
     // Steps 2 to 6 of the options dialog's OK.
@@ -356,6 +358,7 @@ private:
     std::unique_ptr<HotKeyPort> FOwnHotKey;
     std::unique_ptr<WindowStatePort> FOwnWindowState;
     HotKeyPort* FHotKey = nullptr;
+    bool FNoHotKeySaid = false;
     WindowStatePort* FWindowState = nullptr;
     QObject* FResidencyFilter = nullptr;
     QWidget* FHelpWindow = nullptr;
