@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
         if (quorix::QuorixWinSplash)
             quorix::QuorixWinSplash->Release();
         app.SetPrompt(nullptr);
+        instance.StopListening();
         return 0;
     }
     prompt.SetParentWindow(forms->QuorixForm.get());
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     const int rc = QApplication::exec();
     requests.SetForm(nullptr);
     instance.OnRequest = nullptr;
+    instance.StopListening();
     forms.reset();
     app.SetPrompt(nullptr);
     return rc;

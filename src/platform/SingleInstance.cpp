@@ -132,9 +132,14 @@ bool SendInstanceRequest(const std::string& socketPath, const std::string& bytes
 SingleInstance::SingleInstance() = default;
 
 SingleInstance::~SingleInstance() {
+    StopListening();
+}
+
+void SingleInstance::StopListening() {
     if (FServer) {
         FServer->close();
         delete FServer;
+        FServer = nullptr;
     }
 }
 

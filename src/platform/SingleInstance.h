@@ -43,6 +43,9 @@ public:
     // Once the application object exists: listens for later starts. False (with `why`)
     // when the socket cannot be made; the program then runs on without it.
     bool Listen(std::string& why);
+    // Stops listening, while the application object still exists (the lock is kept until
+    // the end).
+    void StopListening();
 
     // Called on the user-interface thread with each request taken from a later start.
     std::function<void(const InstanceRequest&)> OnRequest;
