@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
         return status;
 
     quorix::TQuorixApplication app(argc, argv);
+    // The program ends where the main window's close is accepted, never because its last
+    // visible window closed (a box shown while the window is in the tray is one).
+    QApplication::setQuitOnLastWindowClosed(false);
     // Later starts reach this one from now on; their requests wait for the main window.
     quorix::TInstanceRequests requests;
     instance.OnRequest = [&requests](const quorix::InstanceRequest& r) { requests.Take(r); };
@@ -174,6 +177,8 @@ int main(int argc, char** argv) {
     env.Clipboard = &clipboard;
     env.ProgramFile = programFile;
     env.ParamFile = param;
+    // exit, not quit: quit would ask every window to close once more.
+    env.OnCloseAccepted = [] { QCoreApplication::exit(0); };
 
     auto forms = quorix::StartQuorix(env);
     if (!forms) {
