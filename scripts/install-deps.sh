@@ -17,6 +17,8 @@ PACKAGES=(
   # end-to-end harness: X server, window manager, tray, real X clients
   xvfb xauth openbox tint2 xdotool xclip x11-utils wmctrl imagemagick dbus-x11 python3
   at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # one program per user (pgrep, another user), the stand-in portal on a private bus
+  procps passwd util-linux dbus-daemon gir1.2-glib-2.0
   # installing and packaging: validators of the desktop entry and metainfo, manual pages,
   # dpkg-shlibdeps for the package's dependencies
   desktop-file-utils appstream man-db dpkg-dev

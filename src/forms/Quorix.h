@@ -123,9 +123,18 @@ public:
     void TaskTrayExecClick();
     // The residency steps of loading a data file: ticks, tray icon and its tip.
     void ApplyResidencySettings();
+    // Asked from outside (a second start, `--show`): restores the program as the tray icon
+    // does and brings the window to the front, with the desktop's activation token when
+    // one came with the request.
+    void BringForward(const QString& activationToken = {});
+    // `--toggle`: minimises the program when its window is shown and in front, else as
+    // BringForward.
+    void ToggleForward(const QString& activationToken = {});
 
     // --- hot key and options (QuorixHotKey.cpp)
     void SetToHotKey();
+    // Where the desktop has no hot keys at all, the program says so once in its run.
+    void SayNoHotKeyOnce();
     void WMHotKey(int id);
     void OptionSetClick();
     // Steps 2 to 6 of the options dialog's OK.
@@ -147,6 +156,10 @@ public:
     bool RenameSaveSeq();
     void RenameSaveClick();
     void SelectFileClick();
+    // Another data file named by a later start of the program: the switch without its
+    // dialog (the save step first; no switch when the data could not be kept). True when
+    // the file was loaded.
+    bool OpenRequestedFile(const std::string& name);
     void NewFileCreateClick();
     void ItemToMenu();
 
@@ -355,6 +368,7 @@ private:
     std::unique_ptr<HotKeyPort> FOwnHotKey;
     std::unique_ptr<WindowStatePort> FOwnWindowState;
     HotKeyPort* FHotKey = nullptr;
+    bool FNoHotKeySaid = false;
     WindowStatePort* FWindowState = nullptr;
     QObject* FResidencyFilter = nullptr;
     QWidget* FHelpWindow = nullptr;

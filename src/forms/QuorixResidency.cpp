@@ -13,6 +13,7 @@
 #include "forms/Option.h"
 #include "forms/Quorix.h"
 #include "platform/HotKey.h"
+#include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 #include "resources/Resources.h"
 
@@ -155,6 +156,25 @@ void TQuorixForm::Rest() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     FWindowState->BringToFront(*this);
+}
+
+void TQuorixForm::BringForward(const QString& activationToken) {
+    // The token goes with the first activation request, the restore's or this one.
+    SetPendingActivationToken(activationToken);
+    if (FMinimised) {
+        ApplicationRestore();
+        return;
+    }
+    show();
+    FWindowState->BringToFront(*this);
+}
+
+void TQuorixForm::ToggleForward(const QString& activationToken) {
+    if (!FMinimised && isVisible() && isActiveWindow()) {
+        ApplicationMinimize();
+        return;
+    }
+    BringForward(activationToken);
 }
 
 void TQuorixForm::MinimizeBtnClick() {

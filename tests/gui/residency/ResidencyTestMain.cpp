@@ -10,6 +10,7 @@
 QObject* NewTaskTrayTest();
 QObject* NewResidencyTest();
 QObject* NewHotKeyOptionTest();
+QObject* NewPortalHotKeyTest();
 QObject* NewHelpAboutTest();
 QObject* NewHighDensityTest();
 
@@ -17,8 +18,8 @@ int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest,
-                       NewHighDensityTest}) {
+    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
+                       NewHelpAboutTest, NewHighDensityTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
