@@ -15,13 +15,15 @@ QObject* NewSearchTest();
 QObject* NewDataSafetyTest();
 QObject* NewPickTest();
 QObject* NewSyncTest();
+QObject* NewWayOutTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
-                       NewRecordsTest, NewSearchTest, NewPickTest, NewSyncTest}) {
+                       NewRecordsTest, NewSearchTest, NewPickTest, NewSyncTest,
+                       NewWayOutTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
