@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
-                       NewRecordsTest, NewSearchTest, NewPickTest, NewSyncTest,
-                       NewWayOutTest}) {
+                       NewRecordsTest, NewSearchTest, NewPickTest, NewSyncTest, NewWayOutTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
