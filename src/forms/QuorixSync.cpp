@@ -46,6 +46,9 @@ static void ShowRecordOf(TQuorixForm& f, const Bytes& id) {
 }
 
 void TQuorixForm::DataFileChangedOnDisk() {
+    // Loading again replaces the records that long work may be using.
+    if (WaitsForLongWork(&TQuorixForm::DataFileChangedOnDisk))
+        return;
     if (DataFileName.empty() || !ChangedSince(DataFileName, FDataStamp))
         return;
     if (DataEdited || StampChanged)

@@ -2,6 +2,7 @@
 // is unsaved here, merged on saving when both sides changed it.
 #include "core/store/Backups.h"
 #include "core/store/DataFile.h"
+#include "forms/LongWork.h"
 #include "forms/Quorix.h"
 
 #include "FormsTestSupport.h"
@@ -72,6 +73,18 @@ private slots:
         s.P.Prompt.AnswerBox(BoxAnswer::No);
         s.F->PickTimerTimer();
         QVERIFY(s.P.Prompt.BoxTexts().contains(kNewId)); // a new ID is still asked about
+    }
+
+    // Inside long work the records stay as they are; the file is loaded once it has ended.
+    void changedFileWaitsForLongWork() {
+        Started s;
+        s.Arrives({Rec("AAA00001", "a"), Rec("BBB00002", "b"), Rec("CCC00003", "c")});
+        {
+            LongWork work;
+            s.F->DataFileChangedOnDisk();
+            QCOMPARE(s.F->Store.Count(), 2);
+        }
+        QTRY_COMPARE(s.F->Store.Count(), 3);
     }
 
     // The watch follows the file through replacements by rename, one after another.
