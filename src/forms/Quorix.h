@@ -163,6 +163,11 @@ public:
     void NewFileCreateClick();
     void ItemToMenu();
 
+    // --- a data file changed by another program (QuorixSync.cpp)
+    // The watch saw the data file change: with nothing unsaved here it is loaded again at
+    // once, keeping the selected ID; a file that does not load is not taken (told once).
+    void DataFileChangedOnDisk();
+
     // --- record display (QuorixBrowse.cpp)
     void ClearMemo();
     void SetListData(const TIdRecord& rec);
@@ -336,6 +341,11 @@ private:
     void CentreOver(QWidget* label, const QWidget* frame);
     void SetCaptionForFile();
     void WriteSettings();
+    // The data as loaded or saved now is the base of the next merge; the file is watched.
+    void KeepMergeBase();
+    // Merges the file on disk into the data here (base: FMergeBase) and shows the result;
+    // false when the file on disk does not load (told).
+    bool MergeWithDisk();
 
     friend class PickPause;
     // The window's outer size for the search panel's state.
@@ -350,6 +360,11 @@ private:
     bool FClickRefreshed = false;
     // The data file as it was loaded or last saved, to tell a change made by another program.
     FileStamp FDataStamp;
+    // The records of the data file as last loaded or saved here: the base of a merge.
+    std::vector<TIdRecord> FMergeBase;
+    class DataFileWatch* FWatch = nullptr;
+    // The file on disk that could not be loaded again, told once.
+    FileStamp FUnloadableStamp;
     // A write of the data failed: the next save asks first, also for stamps alone, so that
     // the user can still close without them.
     bool FAskBeforeWrite = false;

@@ -15,6 +15,7 @@ QObject* NewSearchTest();
 QObject* NewDataSafetyTest();
 QObject* NewPickTest();
 QObject* NewInstanceRequestsTest();
+QObject* NewSyncTest();
 QObject* NewWayOutTest();
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (auto* make :
          {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest, NewRecordsTest,
-          NewSearchTest, NewPickTest, NewWayOutTest, NewInstanceRequestsTest}) {
+          NewSearchTest, NewPickTest, NewSyncTest, NewWayOutTest, NewInstanceRequestsTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
