@@ -8,6 +8,7 @@
 #include "core/store/DataFile.h"
 #include "core/store/IoError.h"
 #include "core/text/Cp932Codec.h"
+#include "core/text/LineBreaks.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -66,10 +67,9 @@ int RunPick(CliContext& ctx) {
         std::fprintf(ctx.Err, "読込ｴﾗｰ: %s\n", IoErrorText(err).c_str());
         return 1;
     }
-    // As the clipboard hands it over: CP932 text, at most 15,999 bytes.
-    Bytes text = ArgText(ctx, input);
-    if (text.size() > kPickTextLimit)
-        text.resize(kPickTextLimit);
+    // As a clipboard pass takes it: CP932 text with bare LFs turned into CR LF, at most
+    // 15,999 bytes of the result.
+    const Bytes text = CrLfLineBreaks(ArgText(ctx, input), kPickTextLimit);
     TIdStore store;
     const bool ok = LoadStore(ctx, store);
     ResultList list;

@@ -3,6 +3,7 @@
 #include "core/pick/Checking.h"
 #include "core/pick/LogPick.h"
 #include "core/pick/PickPass.h"
+#include "core/text/LineBreaks.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
 #include "forms/PickPause.h"
@@ -64,7 +65,9 @@ void TQuorixForm::PickTimerTimer() {
     const ClipReading reading = FClipboard.ReadText(kPickTextLimit);
     if (reading.What != ClipReading::Result::Text)
         return; // no text, a secret, or an owner that did not answer: nothing is remembered
-    const BytesView text = PickText(reading.Text);
+    // Bare LF line breaks (the custom here) are taken as CR LF; the limit counts the result.
+    const Bytes read = CrLfLineBreaks(reading.Text, kPickTextLimit);
+    const BytesView text = PickText(read);
 
     PickOutcome outcome;
     {
