@@ -6,6 +6,7 @@
 #include "core/pick/Checking.h"
 #include "core/pick/LogPick.h"
 #include "core/store/DataFile.h"
+#include "core/store/FileNameCase.h"
 #include "core/store/IoError.h"
 #include "core/text/Cp932Codec.h"
 #include "core/text/LineBreaks.h"
@@ -82,7 +83,7 @@ int RunLogPick(CliContext& ctx) {
     if (ctx.Args.size() != 1)
         return Usage(ctx);
     LogText log;
-    const LogReadResult read = ReadLogFile(ctx.Args[0], log);
+    const LogReadResult read = ReadLogFile(MeantFileName(ctx.Args[0]), log);
     if (read.Status != IoStatus::Ok)
         std::fprintf(ctx.Err, "%s\n", read.Message.c_str());
     TIdStore store;
@@ -123,6 +124,8 @@ int RunConvert(CliContext& ctx) {
     }
     if (names.size() != 2)
         return Usage(ctx);
+    for (std::string& name : names)
+        name = MeantFileName(name);
     struct stat st {};
     if (!force && ::lstat(names[1].c_str(), &st) == 0) {
         std::fprintf(ctx.Err, "既に[%s]が存在します。(上書きするには --force)\n", names[1].c_str());

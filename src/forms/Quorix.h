@@ -12,8 +12,8 @@
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/FileStamp.h"
-#include "core/store/IoResult.h"
 #include "core/store/IdStore.h"
+#include "core/store/IoResult.h"
 #include "platform/UserPrompt.h"
 
 #include <QPixmap>
@@ -359,5 +359,7 @@ QString FileNamePart(const std::string& path);
 // A path's bytes for display, and a displayed path's bytes.
 QString PathText(const std::string& path);
 std::string PathBytes(const QString& path);
+// The name the user chose, or the file it was taken to mean when that is another name.
+QString ChosenText(const QString& chosen, const std::string& meant);
 
 } // namespace quorix

@@ -1,6 +1,7 @@
 // The main window's data files: loading, the save step, save-as, switching and new data.
 #include "core/settings/SettingsCatalogue.h"
 #include "core/store/DataFile.h"
+#include "core/store/FileNameCase.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/MemoGrid.h"
 #include "forms/Quorix.h"
@@ -235,11 +236,12 @@ bool TQuorixForm::RenameSaveSeq() {
         return false;
     NewFileSave.FileName = *chosen;
     const std::string before = DataFileName;
-    DataFileName = PathBytes(*chosen);
+    // A name that differs only in letter case from one file there means that file.
+    DataFileName = MeantFileName(PathBytes(*chosen));
     if (FileExists(DataFileName)) {
         FPrompt.Beep();
         if (FPrompt.MessageBox(BoxKind::Warning,
-                               QStringLiteral("既に[") + *chosen +
+                               QStringLiteral("既に[") + ChosenText(*chosen, DataFileName) +
                                    QStringLiteral("]が存在します。　上書きしますか？"),
                                BoxButtons::OkCancel) != BoxAnswer::Ok) {
             DataFileName = before;
@@ -280,7 +282,7 @@ void TQuorixForm::SelectFileClick() {
         PickTimer->start();
         return;
     }
-    const std::string name = PathBytes(*chosen);
+    const std::string name = MeantFileName(PathBytes(*chosen));
     if (!FileExists(name)) {
         FPrompt.Beep();
         FPrompt.MessageBox(BoxKind::Information,

@@ -3,6 +3,7 @@
 #include "core/pick/Checking.h"
 #include "core/pick/LogPick.h"
 #include "core/pick/PickPass.h"
+#include "core/store/FileNameCase.h"
 #include "core/text/LineBreaks.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
@@ -185,7 +186,7 @@ void TQuorixForm::FromLogClick() {
         return;
     ProgressShown progress(ProgressForm());
     LogText text;
-    const LogReadResult read = ReadLogFile(PathBytes(*chosen), text);
+    const LogReadResult read = ReadLogFile(MeantFileName(PathBytes(*chosen)), text);
     if (!read.Ok()) {
         // The lines read before the failure are still used.
         FPrompt.Beep();

@@ -97,6 +97,23 @@ TEST_F(CliPickTest, PickTakesBareLineFeedsAsLineEnds) {
     }
 }
 
+// Names that differ only in letter case from one file there mean that file.
+TEST_F(CliPickTest, NamesInAnotherLetterCase) {
+    const std::string upper = dir.File("IDS.DAT");
+    std::filesystem::rename(data, upper);
+    CliRun r = Cli({"pick", "--data", data}, "def67890");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "known\tDEF67890 ﾊﾅｺ\n");
+    WriteAll(dir.File("Chat.Log"), "12:34:56/              DEF67890\n");
+    r = Cli({"logpick", dir.File("chat.log"), "--data", data});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "known\tDEF67890 @HP\n");
+    WriteAll(dir.File("ID.LST"), "QQQ00001\tFromDos\r\n");
+    r = Cli({"convert", dir.File("id.lst"), dir.File("ids.dat")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("IDS.DAT]が存在します"), std::string::npos) << r.Err;
+}
+
 TEST_F(CliPickTest, PickWithoutDataFileStillPicks) {
     CliRun r = Cli({"pick", "--data", dir.File("none.dat")}, "ABC12345 Taro");
     EXPECT_EQ(r.Status, 1);

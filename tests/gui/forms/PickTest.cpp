@@ -347,6 +347,13 @@ private slots:
         QVERIFY(s.F->ProgressForm().isHidden());
         QVERIFY(s.F->PickTimer->isActive());
 
+        // A name in another letter case means the one file that differs only in case.
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("CHAT.LOG")));
+        s.F->FromLogClick();
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList());
+        QCOMPARE(ResultLines(*s.F, true), (QStringList{"abc12345 Taro *", "DEF67890 @HP"}));
+
         // A file that cannot be read: the message, then the empty panel with the count 0.
         s.P.Prompt.Clear();
         s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("missing.log")));
@@ -393,8 +400,10 @@ private slots:
         QVERIFY(s.F->StampChanged);
         const std::string oldData = ReadAll(s.P.Path("data.dat"));
         s.P.Prompt.Clear();
-        s.P.Prompt.AnswerFile(QString::fromStdString(list));
-        s.P.Prompt.AnswerFile(QString::fromStdString(out));
+        // Both names in another letter case: the list read and the data file written are the
+        // files on disk.
+        s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("id.lst")));
+        s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("Converted.DAT")));
         s.P.Prompt.AnswerBox(BoxAnswer::Ok);
         s.F->ConverterClick();
         QCOMPARE(s.P.Prompt.BoxTexts(),
