@@ -1,5 +1,6 @@
 // QuorixW: the program's entry. The splash first, then the application, the command-line
 // check and the forms; then the message loop.
+#include "app/QtTranslations.h"
 #include "app/QuorixApplication.h"
 #include "components/Fonts.h"
 #include "components/PanelButtonAccessible.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
         return 1;
 
     quorix::TQuorixApplication app(argc, argv);
+    // Qt's own dialogs and menus in the user's language, as the rest of the desktop.
+    quorix::InstallQtTranslations();
     // The program icon on every window: task bar, dialogs, About.
     QApplication::setWindowIcon(quorix::res::ProgramIcon());
     quorix::InstallFontSubstitutes();

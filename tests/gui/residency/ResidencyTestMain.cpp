@@ -13,13 +13,14 @@ QObject* NewHotKeyOptionTest();
 QObject* NewHelpAboutTest();
 QObject* NewHighDensityTest();
 QObject* NewWindowPlaceTest();
+QObject* NewQtTranslationsTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest,
-                       NewHighDensityTest, NewWindowPlaceTest}) {
+                       NewHighDensityTest, NewWindowPlaceTest, NewQtTranslationsTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
