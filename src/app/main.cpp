@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
     // Qt's own dialogs and menus in the user's language, as the rest of the desktop.
     quorix::InstallQtTranslations();
+    // The program ends where the main window's close is accepted, never because its last
+    // visible window closed (a box shown while the window is in the tray is one).
+    QApplication::setQuitOnLastWindowClosed(false);
     // The program icon on every window: task bar, dialogs, About.
     QApplication::setWindowIcon(quorix::res::ProgramIcon());
     quorix::InstallFontSubstitutes();
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
     env.Clipboard = &clipboard;
     env.ProgramFile = programFile;
     env.ParamFile = param;
+    // exit, not quit: quit would ask every window to close once more.
+    env.OnCloseAccepted = [] { QCoreApplication::exit(0); };
 
     auto forms = quorix::StartQuorix(env);
     if (!forms) {
