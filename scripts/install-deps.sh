@@ -10,6 +10,9 @@ PACKAGES=(
   # Qt's own texts (file dialogs, context menus) in the user's language
   qt6-translations-l10n
   libx11-dev libxcb1-dev libxcb-keysyms1-dev
+  # the clipboard of Wayland sessions: libwayland, wayland-scanner and the wlr data-control
+  # protocol description
+  libwayland-dev libwayland-bin librust-wayland-protocols-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   clang-14 libclang-rt-14-dev libfuzzer-14-dev

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -57,6 +58,19 @@ void TracePass(const PickOutcome& outcome, const ResultList& results) {
     std::fflush(stderr);
 }
 
+// With QUORIX_TRACE_PICK set, the moment (ms since the epoch) a picked known record is on
+// display, for measuring copy -> record shown from outside.
+void TraceShown(const Bytes& id) {
+    static const bool trace = qEnvironmentVariableIsSet("QUORIX_TRACE_PICK");
+    if (!trace)
+        return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(stderr, "QuorixW record shown %lld %s\n", static_cast<long long>(ms), id.c_str());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 void TQuorixForm::PickTimerTimer() {
@@ -64,8 +78,14 @@ void TQuorixForm::PickTimerTimer() {
         return;
     PickPause pause(*this);
     const ClipReading reading = FClipboard.ReadText(kPickTextLimit);
+    if (reading.What == ClipReading::Result::NoText) {
+        // Something else was copied (an image, say): the text copied before it, copied
+        // again, is a new copy.
+        LastClipText.clear();
+        return;
+    }
     if (reading.What != ClipReading::Result::Text)
-        return; // no text, a secret, or an owner that did not answer: nothing is remembered
+        return; // a secret, or an owner that did not answer: nothing is remembered
     // Bare LF line breaks (the custom here) are taken as CR LF; the limit counts the result.
     const Bytes read = CrLfLineBreaks(reading.Text, kPickTextLimit);
     const BytesView text = PickText(read);
@@ -106,10 +126,12 @@ void TQuorixForm::PickTimerTimer() {
     SearchPanel->SetMultiSelect(false);
     SetIDlistIndex(outcome.Row);
     if (outcome.Kind == PickKind::OneKnown) {
+        const Bytes line(Results.At(0).Text);
         Results.Clear();
         PickNo->setText(QStringLiteral("0"));
         PickStampPending = true;
         IDlistClick();
+        TraceShown(Bytes(ResultList::LineId(line)));
         return;
     }
 

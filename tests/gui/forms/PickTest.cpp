@@ -8,6 +8,7 @@
 #include "core/text/Stamp.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
+#include "forms/PickPause.h"
 #include "forms/ProBar.h"
 #include "forms/SearchPanel.h"
 
@@ -179,6 +180,50 @@ private slots:
         QCOMPARE(questions(), 2);
     }
 
+    // While a dialog of a pass is open the watch rests; a text copied meanwhile is picked
+    // once, on the first tick after the dialog.
+    void textCopiedWhileTheWatchRestsIsPickedOnceAfterwards() {
+        Started s;
+        auto questions = [&] {
+            return s.P.Prompt.BoxTexts().count(QStringLiteral("新規IDです。登録しますか？"));
+        };
+        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        s.P.Prompt.AnswerModal(false, [&](QDialog&) {
+            s.P.Clipboard.Copy(QStringLiteral("QRS00002 Jiro"));
+            s.F->PickTimerTimer(); // a tick while the entry dialog is open
+            QCOMPARE(ResultLines(*s.F, true), QStringList{"XYZ00001 Taro *"});
+        });
+        s.Copy(QStringLiteral("XYZ00001 Taro"));
+        QCOMPARE(questions(), 1);
+        QVERIFY(s.P.Prompt.AllAnswersUsed());
+
+        s.P.Prompt.AnswerBox(BoxAnswer::Cancel);
+        for (int i = 0; i < 3; ++i)
+            s.F->PickTimerTimer();
+        QCOMPARE(questions(), 2);
+        QCOMPARE(ResultLines(*s.F, true), QStringList{"QRS00002 Jiro *"});
+        QVERIFY(s.P.Prompt.AllAnswersUsed());
+        QCOMPARE(s.P.Prompt.Unexpected(), 0);
+        QVERIFY(s.F->PickTimer->isActive());
+    }
+
+    // Something that is no text (an image) taken in between: the earlier text copied again
+    // is a new copy, picked again.
+    void earlierTextCopiedAfterAnImageIsPickedAgain() {
+        Started s;
+        auto questions = [&] {
+            return s.P.Prompt.BoxTexts().count(QStringLiteral("新規IDです。登録しますか？"));
+        };
+        s.Copy(QStringLiteral("XYZ00001 Taro"));
+        QCOMPARE(questions(), 1);
+        s.P.Clipboard.CopyNonText();
+        s.F->PickTimerTimer();
+        QCOMPARE(questions(), 1);
+        s.Copy(QStringLiteral("XYZ00001 Taro"));
+        QCOMPARE(questions(), 2);
+        QCOMPARE(ResultLines(*s.F, true), QStringList{"XYZ00001 Taro *"});
+    }
+
     void readsOnlyAfterAChange() {
         Started s;
         const int before = s.P.Clipboard.Readings();
@@ -200,6 +245,33 @@ private slots:
         s.F->PickTimerTimer();
         QCOMPARE(s.F->IDlistIndex(), 1);
         QVERIFY(s.F->StampChanged);
+    }
+
+    // Where the desktop reports changes, the pass runs on the change itself, not on a tick;
+    // a change while the watch is paused or stopped waits for it to run again.
+    void passRunsOnTheChangeItself() {
+        Started s;
+        s.P.Clipboard.SetSignalsChanges(true);
+        QVERIFY(s.F->PickTimer->isActive());
+        s.P.Clipboard.Copy(QStringLiteral("seen DEF67890 now"));
+        QCOMPARE(s.F->IDlistIndex(), 1);
+        QVERIFY(s.F->StampChanged);
+
+        s.F->StampChanged = false;
+        {
+            PickPause pause(*s.F);
+            s.P.Clipboard.Copy(QStringLiteral("while paused AAA00001"));
+            QCOMPARE(s.F->IDlistIndex(), 1);
+        }
+        QVERIFY(!s.F->StampChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(s.F->IDlistIndex(), 0, 2000); // the next tick
+        QVERIFY(s.F->StampChanged);
+
+        s.F->PickTimer->stop();
+        s.P.Clipboard.Copy(QStringLiteral("while stopped DEF67890"));
+        QCOMPARE(s.F->IDlistIndex(), 0);
+        s.F->PickTimer->start();
+        QTRY_COMPARE_WITH_TIMEOUT(s.F->IDlistIndex(), 1, 2000);
     }
 
     void secretsAreNeverRead() {
