@@ -7,6 +7,8 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config clang-format ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+  # Qt's own texts (file dialogs, context menus) in the user's language
+  qt6-translations-l10n
   libx11-dev libxcb1-dev libxcb-keysyms1-dev
   # the clipboard of Wayland sessions: libwayland, wayland-scanner and the wlr data-control
   # protocol description

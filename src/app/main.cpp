@@ -1,5 +1,6 @@
 // QuorixW: the program's entry. The splash first, then the application, the command-line
 // check and the forms; then the message loop.
+#include "app/QtTranslations.h"
 #include "app/QuorixApplication.h"
 #include "components/Fonts.h"
 #include "components/PanelButtonAccessible.h"
@@ -188,6 +189,8 @@ int main(int argc, char** argv) {
     instance.OnRequest = [&requests](const quorix::InstanceRequest& r) { requests.Take(r); };
     if (std::string why; !instance.Listen(why) && !why.empty())
         std::fprintf(stderr, "QuorixW: 二重起動の確認ができません: %s\n", why.c_str());
+    // Qt's own dialogs and menus in the user's language, as the rest of the desktop.
+    quorix::InstallQtTranslations();
     // The program ends where the main window's close is accepted, never because its last
     // visible window closed (a box shown while the window is in the tray is one).
     QApplication::setQuitOnLastWindowClosed(false);

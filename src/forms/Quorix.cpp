@@ -1,5 +1,6 @@
 // The main window: construction of its controls and menus, start-up, layout and closing.
 #include "forms/Quorix.h"
+#include "core/store/FileNameCase.h"
 
 #include "resources/Resources.h"
 
@@ -101,6 +102,10 @@ QString PathText(const std::string& path) {
 
 std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+QString ChosenText(const QString& chosen, const std::string& meant) {
+    return PathBytes(chosen) == meant ? chosen : PathText(meant);
 }
 
 QString FileNamePart(const std::string& path) {
@@ -412,15 +417,15 @@ void TQuorixForm::FormCreate() {
             if (::getcwd(cwd, sizeof cwd))
                 p = std::string(cwd) + "/" + p;
         }
-        DataFileName = p;
-        const std::string ini = DataIniName(p);
+        DataFileName = MeantFileName(p);
+        const std::string ini = MeantFileName(DataIniName(DataFileName));
         if (FileExists(ini))
             IniFile.SetFileName(ini);
         else
             IniFile.SetFileName("QuorixW.ini");
     } else {
         IniFile.SetDefaultFileName();
-        DataFileName = ReadStartDataFile(IniFile, AppDir);
+        DataFileName = MeantFileName(ReadStartDataFile(IniFile, AppDir));
     }
     NewFileLoad();
     PickTimer->start();

@@ -405,5 +405,7 @@ QString FileNamePart(const std::string& path);
 // A path's bytes for display, and a displayed path's bytes.
 QString PathText(const std::string& path);
 std::string PathBytes(const QString& path);
+// The name the user chose, or the file it was taken to mean when that is another name.
+QString ChosenText(const QString& chosen, const std::string& meant);
 
 } // namespace quorix

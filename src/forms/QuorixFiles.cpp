@@ -2,6 +2,7 @@
 #include "core/settings/SettingsCatalogue.h"
 #include "core/store/Backups.h"
 #include "core/store/DataFile.h"
+#include "core/store/FileNameCase.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/MemoGrid.h"
 #include "forms/Quorix.h"
@@ -274,11 +275,12 @@ bool TQuorixForm::RenameSaveSeq() {
         return false;
     }
     const std::string before = DataFileName;
-    DataFileName = PathBytes(*chosen);
+    // A name that differs only in letter case from one file there means that file.
+    DataFileName = MeantFileName(PathBytes(*chosen));
     if (FileExists(DataFileName)) {
         FPrompt.Beep();
         if (FPrompt.MessageBox(BoxKind::Warning,
-                               QStringLiteral("既に[") + *chosen +
+                               QStringLiteral("既に[") + ChosenText(*chosen, DataFileName) +
                                    QStringLiteral("]が存在します。　上書きしますか？"),
                                BoxButtons::OkCancel) != BoxAnswer::Ok) {
             DataFileName = before;
@@ -323,7 +325,7 @@ void TQuorixForm::SelectFileClick() {
         PickTimer->start();
         return;
     }
-    const std::string name = PathBytes(*chosen);
+    const std::string name = MeantFileName(PathBytes(*chosen));
     if (!FileExists(name)) {
         FPrompt.Beep();
         FPrompt.MessageBox(BoxKind::Information,

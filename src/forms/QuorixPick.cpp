@@ -3,6 +3,8 @@
 #include "core/pick/Checking.h"
 #include "core/pick/LogPick.h"
 #include "core/pick/PickPass.h"
+#include "core/store/FileNameCase.h"
+#include "core/text/LineBreaks.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
 #include "forms/PickPause.h"
@@ -84,7 +86,9 @@ void TQuorixForm::PickTimerTimer() {
     }
     if (reading.What != ClipReading::Result::Text)
         return; // a secret, or an owner that did not answer: nothing is remembered
-    const BytesView text = PickText(reading.Text);
+    // Bare LF line breaks (the custom here) are taken as CR LF; the limit counts the result.
+    const Bytes read = CrLfLineBreaks(reading.Text, kPickTextLimit);
+    const BytesView text = PickText(read);
 
     PickOutcome outcome;
     {
@@ -204,7 +208,7 @@ void TQuorixForm::FromLogClick() {
         return;
     ProgressShown progress(ProgressForm());
     LogText text;
-    const LogReadResult read = ReadLogFile(PathBytes(*chosen), text);
+    const LogReadResult read = ReadLogFile(MeantFileName(PathBytes(*chosen)), text);
     if (!read.Ok()) {
         // The lines read before the failure are still used.
         FPrompt.Beep();

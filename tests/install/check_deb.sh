@@ -21,7 +21,8 @@ package="$(field Package)" version="$(field Version)" arch="$(field Architecture
 # Depends, as package names (versions and alternatives dropped).
 depends="$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | sort -u)"
 needs() { grep -qx "$1" <<<"$depends" || fail "Depends lacks $1 ($(field Depends))"; }
-for p in fonts-ipafont-gothic fonts-liberation2 libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
+for p in fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n libqt6core6 libqt6gui6 \
+    libqt6widgets6 libc6 \
     libstdc++6; do
     needs "$p"
 done

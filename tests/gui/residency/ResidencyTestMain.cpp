@@ -13,13 +13,16 @@ QObject* NewHotKeyOptionTest();
 QObject* NewPortalHotKeyTest();
 QObject* NewHelpAboutTest();
 QObject* NewHighDensityTest();
+QObject* NewWindowPlaceTest();
+QObject* NewQtTranslationsTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
-                       NewHelpAboutTest, NewHighDensityTest}) {
+    for (auto* make :
+         {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
+          NewHelpAboutTest, NewHighDensityTest, NewWindowPlaceTest, NewQtTranslationsTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
