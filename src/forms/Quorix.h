@@ -12,8 +12,8 @@
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/FileStamp.h"
-#include "core/store/IoResult.h"
 #include "core/store/IdStore.h"
+#include "core/store/IoResult.h"
 #include "platform/UserPrompt.h"
 
 #include <QPixmap>
@@ -40,6 +40,7 @@ namespace quorix {
 
 class ClipboardPort;
 class HotKeyPort;
+class PickNoticePort;
 class MemoGridModel;
 class TOptionForm;
 class TTaskTray;
@@ -67,6 +68,9 @@ struct FormEnv {
     // that suit the platform it runs on.
     HotKeyPort* HotKey = nullptr;
     WindowStatePort* WindowState = nullptr;
+    // The desktop notice of a pick the window could not show in front; when not given, the
+    // session's (none outside Wayland).
+    PickNoticePort* Notice = nullptr;
 };
 
 // How the save step ended.
@@ -154,6 +158,11 @@ public:
     void AllRegistClick();
     // Picks every line with an ID from a log file into the result list.
     void FromLogClick();
+    // Where the window has not come forward shortly after a pick, the pick is also told as
+    // a desktop notice; activating the notice brings the window (or its open question)
+    // forward with the token the notification server gave.
+    void NoticeIfHidden(const QString& summary, const QString& body);
+    void PickNoticeActivated(const QString& activationToken);
 
     // --- registering, editing, deleting (QuorixRecords.cpp)
     // Empties the entry dialog's edits and puts the current titles on its labels.
@@ -346,6 +355,8 @@ private:
     std::unique_ptr<WindowStatePort> FOwnWindowState;
     HotKeyPort* FHotKey = nullptr;
     WindowStatePort* FWindowState = nullptr;
+    std::unique_ptr<PickNoticePort> FOwnNotice;
+    PickNoticePort* FNotice = nullptr;
     QObject* FResidencyFilter = nullptr;
     QWidget* FHelpWindow = nullptr;
     int FPickPauses = 0;

@@ -1,4 +1,5 @@
 // The window state through EWMH on the X server the program is connected to.
+#include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 
 #include <QGuiApplication>
@@ -50,6 +51,8 @@ public:
     bool SkipTaskbar() const override { return FSkip; }
 
     void BringToFront(QWidget& window) override {
+        // X11 has no use for a Wayland activation token.
+        TakePendingActivationToken();
         window.raise();
         // Asked as a pager would: window managers grant that without weighing focus
         // stealing, which is what a hot key pressed by the user means.

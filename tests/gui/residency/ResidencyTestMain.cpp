@@ -12,13 +12,14 @@ QObject* NewResidencyTest();
 QObject* NewHotKeyOptionTest();
 QObject* NewHelpAboutTest();
 QObject* NewHighDensityTest();
+QObject* NewPickNoticeTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest,
-                       NewHighDensityTest}) {
+                       NewHighDensityTest, NewPickNoticeTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
