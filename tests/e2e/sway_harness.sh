@@ -17,11 +17,15 @@
 # of the processes started here goes to the artefacts folder (opened by this shell, so the
 # user need not be able to reach it).
 #
-# Environment, besides harness.sh's: WL_USER, the user to run as when root (quorixw-e2e).
+# Environment, besides harness.sh's: WL_USER, the user to run as when root (quorixw-e2e);
+# WL_ACTIVATION, sway's focus_on_window_activation (smart: a window asking for the focus on
+# the visible workspace gets it; sway's own default, urgent, only marks it); WL_CONFIG, more
+# lines for sway's configuration.
 
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 WL_USER="${WL_USER:-quorixw-e2e}"
+WL_ACTIVATION="${WL_ACTIVATION:-smart}"
 WL_AS=()    # the prefix that runs a command as the session's user
 WL_ENV=()   # the session's environment, for every command run in it
 
@@ -113,13 +117,14 @@ wl_setup() {
     WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$addr_file")")
 
     # sway: headless, software rendering, no input devices; Xwayland on; a bar as the tray
-    # host; a window activated on a visible workspace takes the focus (sway's default only
-    # marks it urgent). The X display Xwayland got is written out by a child of sway.
+    # host; what a request for the focus gets (WL_ACTIVATION). The X display Xwayland got is
+    # written out by a child of sway.
     local config="$E2E_WORK/sway.config"
     cat >"$config" <<EOF
 xwayland enable
 output HEADLESS-1 resolution 1280x1024
-focus_on_window_activation smart
+focus_on_window_activation $WL_ACTIVATION
+${WL_CONFIG:-}
 exec sh -c 'printf %s "\$DISPLAY" >$E2E_WORK/xdisplay.tmp && mv $E2E_WORK/xdisplay.tmp $E2E_WORK/xdisplay'
 bar {
     position top
@@ -214,6 +219,16 @@ walk(json.load(sys.stdin))
 ' "$E2E_PROG_PID"
 }
 wl_has_program_window() { [[ -n "$(wl_program_windows)" ]]; }
+
+# wl_x_window TITLE: starts an X client (xmessage) titled TITLE through Xwayland and gives it
+# the focus: sway hands copies to X clients only while an X window has the focus.
+wl_x_window() {
+    command -v xmessage >/dev/null || e2e_fail "xmessage is not installed (x11-utils)"
+    wl_spawn "$E2E_ARTEFACTS/xmessage.log" xmessage -name "$1" -title "$1" "$1"
+    e2e_poll "$E2E_TIMEOUT" "the X window $1" wl_run swaymsg "[title=\"^$1\$\"] focus"
+    e2e_poll "$E2E_TIMEOUT" "the X window $1 to have the focus" wl_focused_title_is "$1"
+}
+wl_focused_title_is() { [[ "$(wl_focused | cut -f3)" == "$1" ]]; }
 
 # wl_focus_other: gives the focus back to the foot window.
 wl_focus_other() {

@@ -80,6 +80,12 @@ void DBusNotifications::ActionInvoked(uint id, const QString& action) {
         return;
     const QString token = FToken;
     FToken.clear();
+    // Done with once used, whether or not the server closes it itself.
+    QDBusConnection::sessionBus().asyncCall(
+        QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                       QStringLiteral("CloseNotification"))
+        << id);
+    FShownId = 0;
     if (OnActivated)
         OnActivated(token);
 }
