@@ -117,6 +117,13 @@ public:
     void TaskTrayExecClick();
     // The residency steps of loading a data file: ticks, tray icon and its tip.
     void ApplyResidencySettings();
+    // Asked from outside (a second start, `--show`): restores the program as the tray icon
+    // does and brings the window to the front, with the desktop's activation token when
+    // one came with the request.
+    void BringForward(const QString& activationToken = {});
+    // `--toggle`: minimises the program when its window is shown and in front, else as
+    // BringForward.
+    void ToggleForward(const QString& activationToken = {});
 
     // --- hot key and options (QuorixHotKey.cpp)
     void SetToHotKey();

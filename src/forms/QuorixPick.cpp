@@ -79,14 +79,13 @@ void TQuorixForm::NoticeIfHidden(const QString& summary, const QString& body) {
 }
 
 void TQuorixForm::PickNoticeActivated(const QString& activationToken) {
-    SetPendingActivationToken(activationToken);
-    if (Minimised()) {
-        ApplicationRestore(); // brings it forward, with the token
+    // The question of a new ID, when one is open, is what the user came for.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !Minimised()) {
+        SetPendingActivationToken(activationToken);
+        FWindowState->BringToFront(*modal);
         return;
     }
-    // The question of a new ID, when one is open, is what the user came for.
-    QWidget* modal = QApplication::activeModalWidget();
-    FWindowState->BringToFront(modal ? *modal : *this);
+    BringForward(activationToken);
 }
 
 void TQuorixForm::PickTimerTimer() {

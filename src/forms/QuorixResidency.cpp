@@ -14,6 +14,7 @@
 #include "forms/Quorix.h"
 #include "platform/HotKey.h"
 #include "platform/PickNotice.h"
+#include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 #include "resources/Resources.h"
 
@@ -162,6 +163,25 @@ void TQuorixForm::Rest() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     FWindowState->BringToFront(*this);
+}
+
+void TQuorixForm::BringForward(const QString& activationToken) {
+    // The token goes with the first activation request, the restore's or this one.
+    SetPendingActivationToken(activationToken);
+    if (FMinimised) {
+        ApplicationRestore();
+        return;
+    }
+    show();
+    FWindowState->BringToFront(*this);
+}
+
+void TQuorixForm::ToggleForward(const QString& activationToken) {
+    if (!FMinimised && isVisible() && isActiveWindow()) {
+        ApplicationMinimize();
+        return;
+    }
+    BringForward(activationToken);
 }
 
 void TQuorixForm::MinimizeBtnClick() {
