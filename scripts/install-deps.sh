@@ -18,6 +18,8 @@ PACKAGES=(
   # notification server, a native window, Wayland clipboard clients, screenshots, the Qt
   # Wayland platform; setpriv/runuser (util-linux) run the session as an unprivileged user
   sway xwayland mako-notifier foot wl-clipboard grim qt6-wayland util-linux dbus-bin
+  # a launcher's activation token for the cases (wl_token)
+  libwayland-dev libwayland-bin wayland-protocols
   # installing and packaging: validators of the desktop entry and metainfo, manual pages,
   # dpkg-shlibdeps for the package's dependencies
   desktop-file-utils appstream man-db dpkg-dev

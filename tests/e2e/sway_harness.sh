@@ -17,7 +17,8 @@
 # of the processes started here goes to the artefacts folder (opened by this shell, so the
 # user need not be able to reach it).
 #
-# Environment, besides harness.sh's: WL_USER, the user to run as when root (quorixw-e2e);
+# Environment, besides harness.sh's: WL_CASE, the artefacts folder's name (the script's
+# name); WL_USER, the user to run as when root (quorixw-e2e);
 # WL_ACTIVATION, sway's focus_on_window_activation (smart: a window asking for the focus on
 # the visible workspace gets it; sway's own default, urgent, only marks it); WL_CONFIG, more
 # lines for sway's configuration.
@@ -82,7 +83,7 @@ wl_setup() {
         command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh)"
     done
     local case_name
-    case_name="$(basename "$0" .sh)"
+    case_name="${WL_CASE:-$(basename "$0" .sh)}"
     E2E_ARTEFACTS="${E2E_ARTEFACTS:-$PWD/e2e-artefacts}/$case_name"
     mkdir -p "$E2E_ARTEFACTS"
     rm -f "$E2E_ARTEFACTS"/*.png "$E2E_ARTEFACTS"/*.log
@@ -98,6 +99,9 @@ wl_setup() {
         "$E2E_WORK/program"
     mkdir -m 700 "$runtime"
     cp "$QUORIXW_BIN" "$E2E_WORK/program/QuorixW"
+    if [[ -n "${WL_TOKEN_BIN:-}" ]]; then
+        cp "$WL_TOKEN_BIN" "$E2E_WORK/program/wl_token"
+    fi
     E2E_PROG="$E2E_WORK/program/QuorixW"
     wl_own "$home" "$runtime" "$E2E_WORK/data" "$E2E_WORK/program"
     data_dir="$E2E_WORK/data"
@@ -250,6 +254,13 @@ wl_start() {
         QUORIX_TRACE_PICK=1 ${WL_PROG_ENV:-} "$E2E_PROG" "$@") >>"$E2E_PROG_LOG" 2>&1 &
     E2E_PROG_PID=$!
     E2E_PIDS+=("$E2E_PROG_PID")
+}
+
+# wl_token: an activation token from the compositor, as a launcher gets one (the wl_token
+# helper, WL_TOKEN_BIN).
+wl_token() {
+    [[ -x "$E2E_WORK/program/wl_token" ]] || e2e_fail "WL_TOKEN_BIN must name the wl_token helper"
+    wl_run "$E2E_WORK/program/wl_token"
 }
 
 # wl_members_data COUNT: a data file with COUNT records the session's user can write; sets
