@@ -8,6 +8,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev
+  # the clipboard of Wayland sessions: libwayland, wayland-scanner and the wlr data-control
+  # protocol description
+  libwayland-dev libwayland-bin librust-wayland-protocols-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   clang-14 libclang-rt-14-dev libfuzzer-14-dev

@@ -9,6 +9,8 @@
 #include "forms/StartUp.h"
 #include "platform/Clipboard.h"
 #include "platform/QtUserPrompt.h"
+#include "platform/WatchChoice.h"
+#include "platform/wayland/WaylandClipboard.h"
 #include "resources/Resources.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -84,6 +87,33 @@ bool RefuseWithoutCodec(int& argc, char** argv) {
     return true;
 }
 
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The clipboard watch of this session, chosen before the application starts (it may have to
+// send the window through Xwayland). On a Wayland desktop with data-control the program keeps
+// a connection of its own to the compositor for the clipboard.
+quorix::WatchChoice ChooseClipboard(std::unique_ptr<quorix::WaylandClipboard>& wayland) {
+    quorix::WatchSession session;
+    session.Wayland = EnvSet("WAYLAND_DISPLAY");
+    session.XDisplay = EnvSet("DISPLAY");
+    if (const char* p = std::getenv("QT_QPA_PLATFORM"))
+        session.QtPlatform = p;
+    if (session.Wayland) {
+        std::string why;
+        wayland = quorix::WaylandClipboard::Connect(nullptr, why);
+        session.DataControl = wayland != nullptr;
+        if (!wayland)
+            std::fprintf(stderr, "QuorixW: clipboard through data-control: %s\n", why.c_str());
+    }
+    const quorix::WatchChoice choice = quorix::ChooseWatch(session);
+    if (choice.ForceXcb)
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return choice;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +124,9 @@ int main(int argc, char** argv) {
     const std::string programFile = quorix::ProgramFilePath(argv[0]);
     if (RefuseWithoutCodec(argc, argv))
         return 1;
+
+    std::unique_ptr<quorix::WaylandClipboard> waylandClipboard;
+    const quorix::WatchChoice watch = ChooseClipboard(waylandClipboard);
 
     quorix::TQuorixApplication app(argc, argv);
     // The program icon on every window: task bar, dialogs, About.
@@ -109,10 +142,14 @@ int main(int argc, char** argv) {
 
     quorix::QtUserPrompt prompt;
     app.SetPrompt(&prompt);
-    quorix::QtClipboard clipboard;
+    std::unique_ptr<quorix::ClipboardPort> clipboard;
+    if (waylandClipboard)
+        clipboard = std::move(waylandClipboard);
+    else
+        clipboard = std::make_unique<quorix::QtClipboard>();
     quorix::FormEnv env;
     env.Prompt = &prompt;
-    env.Clipboard = &clipboard;
+    env.Clipboard = clipboard.get();
     env.ProgramFile = programFile;
     env.ParamFile = param;
 
@@ -128,6 +165,13 @@ int main(int argc, char** argv) {
     if (std::getenv("QUORIX_TRACE_STARTUP"))
         forms->QuorixForm->installEventFilter(&trace);
     quorix::FinishStartUp(*forms);
+    if (!watch.Warning.empty()) {
+        // Said once: the program works, but copies made in other windows go unseen.
+        std::fprintf(stderr, "QuorixW: %s\n", watch.Warning.c_str());
+        prompt.Beep();
+        prompt.MessageBox(quorix::BoxKind::Warning, QString::fromStdString(watch.Warning),
+                          quorix::BoxButtons::Ok);
+    }
     const int rc = QApplication::exec();
     forms.reset();
     app.SetPrompt(nullptr);

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTableView>
@@ -138,6 +139,13 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     PickTimer->setObjectName(QStringLiteral("PickTimer"));
     PickTimer->setInterval(100);
     connect(PickTimer, &QTimer::timeout, this, &TQuorixForm::PickTimerTimer);
+    // Where the desktop reports a change, the pass runs on the change itself; the tick only
+    // polls where it cannot, and catches a change that came while the watch was paused.
+    // The clipboard may outlive the form.
+    FClipboard.SetOnChange([form = QPointer<TQuorixForm>(this)] {
+        if (form && form->PickTimer->isActive())
+            form->PickTimerTimer();
+    });
 
     InputForm = new TInputForm(this);
     InputForm->SetOnRefused([this] { FPrompt.Beep(); });

@@ -4,9 +4,11 @@
 #include "core/text/Bytes.h"
 
 #include <QMetaObject>
+#include <QObject>
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 
 namespace quorix {
 
@@ -40,6 +42,20 @@ public:
     // bytes of it, and counts as the read that ChangedSinceRead goes by. Content marked
     // secret is passed over before its text is read.
     virtual ClipReading ReadText(std::size_t limit) = 0;
+
+    // Runs `onChange` on the window thread as soon as the clipboard changed, outside any
+    // handler of the platform's, so that it may read the clipboard at once; null stops it.
+    // A clipboard that cannot report changes never calls it: its reader polls instead.
+    virtual void SetOnChange(std::function<void()> onChange) { FOnChange = std::move(onChange); }
+
+protected:
+    void ReportChange() const {
+        if (FOnChange)
+            FOnChange();
+    }
+
+private:
+    std::function<void()> FOnChange;
 };
 
 // The first `limit` bytes of `text` as CP932, converting no more of it than they need.
@@ -69,6 +85,7 @@ private:
     bool FReports = false;
     bool FChanged = true;
     QMetaObject::Connection FConnection;
+    QObject FReportContext; // queued reports end with the clipboard
 };
 
 } // namespace quorix

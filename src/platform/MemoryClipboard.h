@@ -21,11 +21,14 @@ public:
     ClipReading ReadText(std::size_t limit) override;
 
     // Another program copies `text`; with `secret` it is marked as a password manager does.
+    // With SetSignalsChanges(true) the change is reported at once, as a desktop does.
     void Copy(const QString& text, bool secret = false) {
         FText = text;
         FHasText = true;
         FSecret = secret;
         FChanged = true;
+        if (FSignals)
+            ReportChange();
     }
     // Another program takes the clipboard without offering text.
     void CopyNonText() {
@@ -35,6 +38,7 @@ public:
         FChanged = true;
     }
     void SetReportsChanges(bool reports) { FReports = reports; }
+    void SetSignalsChanges(bool on) { FSignals = on; }
 
     int SetCount() const { return FSetCount; }
     // Readings that fetched the text (a secret's text is never fetched).
@@ -47,6 +51,7 @@ private:
     bool FSecret = false;
     bool FChanged = false;
     bool FReports = true;
+    bool FSignals = false;
     int FSetCount = 0;
     int FTextReads = 0;
     int FReadings = 0;

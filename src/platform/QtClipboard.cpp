@@ -31,11 +31,16 @@ Bytes ClipTextBytes(const QString& text, std::size_t limit) {
 QtClipboard::QtClipboard() {
     const QString platform = QGuiApplication::platformName();
     FReports = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
-    FConnection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
-                                   [this](QClipboard::Mode mode) {
-                                       if (mode == QClipboard::Clipboard)
-                                           FChanged = true;
-                                   });
+    FConnection = QObject::connect(
+        QGuiApplication::clipboard(), &QClipboard::changed, [this](QClipboard::Mode mode) {
+            if (mode != QClipboard::Clipboard)
+                return;
+            FChanged = true;
+            // Qt reports the change from inside its own event
+            // handling: the reader runs when that has ended.
+            QMetaObject::invokeMethod(
+                &FReportContext, [this] { ReportChange(); }, Qt::QueuedConnection);
+        });
 }
 
 QtClipboard::~QtClipboard() {
