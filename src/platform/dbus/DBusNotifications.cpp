@@ -1,5 +1,8 @@
 #include "platform/dbus/DBusNotifications.h"
 
+#include "platform/WindowActivation.h"
+#include "platform/wayland/ActivationToken.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -78,8 +81,12 @@ void DBusNotifications::ActivationToken(uint id, const QString& token) {
 void DBusNotifications::ActionInvoked(uint id, const QString& action) {
     if (id == 0 || id != FShownId || action != kDefaultAction)
         return;
-    const QString token = FToken;
+    QString token = FToken;
     FToken.clear();
+    // A server activated without an input event behind it (a command, a key binding) gives
+    // no token: a window of Qt's Wayland platform then asks the compositor for one itself.
+    if (token.isEmpty() && OnWaylandPlatform())
+        token = QString::fromStdString(RequestActivationToken());
     // Done with once used, whether or not the server closes it itself.
     QDBusConnection::sessionBus().asyncCall(
         QDBusMessage::createMethodCall(kService, kPath, kInterface,
