@@ -102,6 +102,9 @@ wl_setup() {
     if [[ -n "${WL_TOKEN_BIN:-}" ]]; then
         cp "$WL_TOKEN_BIN" "$E2E_WORK/program/wl_token"
     fi
+    if [[ -n "${WL_OFFER_BIN:-}" ]]; then
+        cp "$WL_OFFER_BIN" "$E2E_WORK/program/wl_offer"
+    fi
     E2E_PROG="$E2E_WORK/program/QuorixW"
     wl_own "$home" "$runtime" "$E2E_WORK/data" "$E2E_WORK/program"
     data_dir="$E2E_WORK/data"
@@ -275,6 +278,14 @@ wl_members_data() {
 wl_copy() {
     printf '%s' "$1" | wl_run wl-copy
 }
+# wl_offer TEXT TYPE=VALUE...: copies TEXT with extra types, as a password manager does
+# (the wl_offer helper, WL_OFFER_BIN); it serves until replaced.
+wl_offer() {
+    [[ -x "$E2E_WORK/program/wl_offer" ]] || e2e_fail "WL_OFFER_BIN must name the wl_offer helper"
+    wl_spawn "$E2E_ARTEFACTS/wl_offer.log" "$E2E_WORK/program/wl_offer" "$@"
+    e2e_poll "$E2E_TIMEOUT" "the offer on the clipboard" wl_paste_is "$1"
+}
+wl_paste_is() { [[ "$(wl_paste)" == "$1" ]]; }
 wl_paste() { wl_run timeout 5 wl-paste --no-newline 2>/dev/null; }
 
 # wl_passes: the program's clipboard passes so far ("pass KIND LINES IDS..." lines).
