@@ -16,6 +16,7 @@ shift || true
 OUT_ROOT="${QUORIX_FUZZ_OUT:-$ROOT/fuzz-out}"
 FLOORS="$ROOT/fuzz/coverage-floors.txt"
 bash "$ROOT/scripts/install-deps.sh"
+source "$ROOT/scripts/compiler-cache.sh"
 BUILD="$ROOT/build-fuzz"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \

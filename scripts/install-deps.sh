@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev
   # the clipboard of Wayland sessions: libwayland, wayland-scanner and the wlr data-control

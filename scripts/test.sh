@@ -9,6 +9,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
+source "$ROOT/scripts/compiler-cache.sh"
 JOBS="$(nproc)"
 LOGS="$(mktemp -d)"
 trap 'rm -rf "$LOGS"' EXIT
