@@ -23,6 +23,8 @@ PACKAGES=(
   sway xwayland mako-notifier foot wl-clipboard grim qt6-wayland util-linux dbus-bin
   # a launcher's activation token for the cases (wl_token)
   libwayland-dev libwayland-bin wayland-protocols
+  # one program per user (pgrep, another user), the stand-in portal on a private bus
+  procps passwd util-linux dbus-daemon gir1.2-glib-2.0
   # installing and packaging: validators of the desktop entry and metainfo, manual pages,
   # dpkg-shlibdeps for the package's dependencies
   desktop-file-utils appstream man-db dpkg-dev

@@ -127,6 +127,8 @@ public:
 
     // --- hot key and options (QuorixHotKey.cpp)
     void SetToHotKey();
+    // Where the desktop has no hot keys at all, the program says so once in its run.
+    void SayNoHotKeyOnce();
     void WMHotKey(int id);
     void OptionSetClick();
     // Steps 2 to 6 of the options dialog's OK.
@@ -148,6 +150,10 @@ public:
     bool RenameSaveSeq();
     void RenameSaveClick();
     void SelectFileClick();
+    // Another data file named by a later start of the program: the switch without its
+    // dialog (the save step first; no switch when the data could not be kept). True when
+    // the file was loaded.
+    bool OpenRequestedFile(const std::string& name);
     void NewFileCreateClick();
     void ItemToMenu();
 
@@ -361,6 +367,7 @@ private:
     std::unique_ptr<HotKeyPort> FOwnHotKey;
     std::unique_ptr<WindowStatePort> FOwnWindowState;
     HotKeyPort* FHotKey = nullptr;
+    bool FNoHotKeySaid = false;
     WindowStatePort* FWindowState = nullptr;
     std::unique_ptr<PickNoticePort> FOwnNotice;
     PickNoticePort* FNotice = nullptr;

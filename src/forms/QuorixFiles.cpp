@@ -294,6 +294,26 @@ void TQuorixForm::SelectFileClick() {
     DataReload(name);
 }
 
+bool TQuorixForm::OpenRequestedFile(const std::string& name) {
+    const SaveOutcome saved = SaveFile();
+    if (saved == SaveOutcome::Failed || saved == SaveOutcome::Cancelled) {
+        PickTimer->start();
+        return false;
+    }
+    if (!FileExists(name)) {
+        FPrompt.Beep();
+        FPrompt.MessageBox(BoxKind::Information,
+                           QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[") + PathText(name) +
+                               QStringLiteral("]がありません。"),
+                           BoxButtons::Ok);
+        PickTimer->start();
+        return false;
+    }
+    IniFile.SetFileName(DataIniName(name));
+    DataReload(name);
+    return true;
+}
+
 void TQuorixForm::NewFileCreateClick() {
     PickTimer->stop();
     FPrompt.Beep();

@@ -10,6 +10,7 @@
 QObject* NewTaskTrayTest();
 QObject* NewResidencyTest();
 QObject* NewHotKeyOptionTest();
+QObject* NewPortalHotKeyTest();
 QObject* NewHelpAboutTest();
 QObject* NewHighDensityTest();
 QObject* NewPickNoticeTest();
@@ -18,8 +19,8 @@ int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest,
-                       NewHighDensityTest, NewPickNoticeTest}) {
+    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
+                       NewHelpAboutTest, NewHighDensityTest, NewPickNoticeTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
