@@ -8,6 +8,7 @@
 #include "core/text/Stamp.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
+#include "forms/PickPause.h"
 #include "forms/ProBar.h"
 #include "forms/SearchPanel.h"
 
@@ -200,6 +201,33 @@ private slots:
         s.F->PickTimerTimer();
         QCOMPARE(s.F->IDlistIndex(), 1);
         QVERIFY(s.F->StampChanged);
+    }
+
+    // Where the desktop reports changes, the pass runs on the change itself, not on a tick;
+    // a change while the watch is paused or stopped waits for it to run again.
+    void passRunsOnTheChangeItself() {
+        Started s;
+        s.P.Clipboard.SetSignalsChanges(true);
+        QVERIFY(s.F->PickTimer->isActive());
+        s.P.Clipboard.Copy(QStringLiteral("seen DEF67890 now"));
+        QCOMPARE(s.F->IDlistIndex(), 1);
+        QVERIFY(s.F->StampChanged);
+
+        s.F->StampChanged = false;
+        {
+            PickPause pause(*s.F);
+            s.P.Clipboard.Copy(QStringLiteral("while paused AAA00001"));
+            QCOMPARE(s.F->IDlistIndex(), 1);
+        }
+        QVERIFY(!s.F->StampChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(s.F->IDlistIndex(), 0, 2000); // the next tick
+        QVERIFY(s.F->StampChanged);
+
+        s.F->PickTimer->stop();
+        s.P.Clipboard.Copy(QStringLiteral("while stopped DEF67890"));
+        QCOMPARE(s.F->IDlistIndex(), 0);
+        s.F->PickTimer->start();
+        QTRY_COMPARE_WITH_TIMEOUT(s.F->IDlistIndex(), 1, 2000);
     }
 
     void secretsAreNeverRead() {
