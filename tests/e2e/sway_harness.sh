@@ -266,12 +266,15 @@ wl_token() {
     wl_run "$E2E_WORK/program/wl_token"
 }
 
-# wl_members_data COUNT: a data file with COUNT records the session's user can write; sets
-# data to its path.
+# wl_members_data COUNT [INI LINES...]: a data file with COUNT records the session's user can
+# write, and its settings file; sets data to its path. No hot key is set (ModFlag 3): the
+# session has no desktop portal, so a hot key would be refused with a notice at start.
 wl_members_data() {
     data="$data_dir/members.dat"
     e2e_make_data "$data" "$1"
-    wl_own "$data"
+    shift
+    printf '%s\r\n' "[HotKey]" "ModFlag=3" "$@" >"$data_dir/members.ini"
+    wl_own "$data" "$data_dir/members.ini"
 }
 
 # wl_copy TEXT: copies TEXT as a Wayland client would (wl-copy serves it until replaced).

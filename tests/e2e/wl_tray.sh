@@ -4,9 +4,7 @@
 # the item's Activate brings the window back.
 source "$(dirname "$0")/sway_harness.sh"
 wl_setup
-wl_members_data 3
-printf '%s\r\n' "[Window]" "TaskTray=1" >"$data_dir/members.ini"
-wl_own "$data_dir/members.ini"
+wl_members_data 3 "[Window]" "TaskTray=1"
 
 watcher=(org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher)
 wl_bus_get "${watcher[@]}" IsStatusNotifierHostRegistered | grep -q 'boolean true' ||
