@@ -3,7 +3,6 @@
 // for, and a test presses the hot key or makes a registration fail.
 #include "platform/HotKey.h"
 #include "platform/PickNotice.h"
-#include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 
 #include <QWidget>
@@ -48,12 +47,8 @@ public:
     bool SkipTaskbar() const override { return Skip; }
     // Whether a request brought the window forward, as the desktop decides.
     bool Front = true;
-    // The activation token the last request carried.
-    QString LastToken;
-    void BringToFront(QWidget&) override {
-        ++FrontRequests;
-        LastToken = TakePendingActivationToken();
-    }
+    // The activation token of a request stays pending, for the test to take.
+    void BringToFront(QWidget&) override { ++FrontRequests; }
     bool InFront() const override { return Front; }
 };
 

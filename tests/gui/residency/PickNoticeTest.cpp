@@ -2,6 +2,7 @@
 // the pass found; the window shows and asks exactly the same either way; activating the
 // notice brings the window forward with the server's activation token.
 #include "ResidencyTestSupport.h"
+#include "platform/WindowActivation.h"
 
 #include <QTest>
 
@@ -100,7 +101,7 @@ private slots:
         int before = n.WindowState.FrontRequests;
         n.Notice.Activate(QStringLiteral("token-1"));
         QCOMPARE(n.WindowState.FrontRequests, before + 1);
-        QCOMPARE(n.WindowState.LastToken, QStringLiteral("token-1"));
+        QCOMPARE(TakePendingActivationToken(), QStringLiteral("token-1"));
 
         n.F->ApplicationMinimize();
         QVERIFY(n.F->Minimised());
@@ -108,7 +109,7 @@ private slots:
         n.Notice.Activate(QStringLiteral("token-2"));
         QVERIFY(!n.F->Minimised());
         QCOMPARE(n.WindowState.FrontRequests, before + 1);
-        QCOMPARE(n.WindowState.LastToken, QStringLiteral("token-2"));
+        QCOMPARE(TakePendingActivationToken(), QStringLiteral("token-2"));
     }
 };
 
