@@ -188,6 +188,9 @@ int main(int argc, char** argv) {
     instance.OnRequest = [&requests](const quorix::InstanceRequest& r) { requests.Take(r); };
     if (std::string why; !instance.Listen(why) && !why.empty())
         std::fprintf(stderr, "QuorixW: 二重起動の確認ができません: %s\n", why.c_str());
+    // The program ends where the main window's close is accepted, never because its last
+    // visible window closed (a box shown while the window is in the tray is one).
+    QApplication::setQuitOnLastWindowClosed(false);
     // The program icon on every window: task bar, dialogs, About.
     QApplication::setWindowIcon(quorix::res::ProgramIcon());
     quorix::InstallFontSubstitutes();
@@ -211,6 +214,8 @@ int main(int argc, char** argv) {
     env.Clipboard = clipboard.get();
     env.ProgramFile = programFile;
     env.ParamFile = param;
+    // exit, not quit: quit would ask every window to close once more.
+    env.OnCloseAccepted = [] { QCoreApplication::exit(0); };
 
     auto forms = quorix::StartQuorix(env);
     if (!forms) {

@@ -11,6 +11,7 @@
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
 #include "forms/IdListView.h"
+#include "forms/LongWork.h"
 #include "forms/MemoGrid.h"
 #include "forms/ProBar.h"
 #include "forms/QuorixSplash.h"
@@ -39,6 +40,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,7 +85,7 @@ QAction* MakeAction(QMenu* menu, const char* name, const QString& caption,
     if (handler)
         QObject::connect(a, &QAction::triggered, menu, [h = std::move(handler)] { h(); });
     else
-        a->setEnabled(false); // its command comes with a later part of the program
+        a->setEnabled(false); // BuildResidency connects it and enables it
     return a;
 }
 
@@ -108,7 +111,8 @@ QString FileNamePart(const std::string& path) {
 
 TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     : QWidget(parent), FPrompt(*env.Prompt), FClipboard(*env.Clipboard),
-      FProgramFile(env.ProgramFile), FParamFile(env.ParamFile) {
+      FProgramFile(env.ProgramFile), FParamFile(env.ParamFile),
+      FOnCloseAccepted(env.OnCloseAccepted) {
     AppDir = env.AppDir;
     FHotKey = env.HotKey;
     FWindowState = env.WindowState;
@@ -208,7 +212,8 @@ void TQuorixForm::BuildToolBar() {
     HandleEdit = MakePanelButton(
         Panel1, "HandleEdit", QStringLiteral("ハンドル"), QStringLiteral("ﾊﾝﾄﾞﾙ検索"),
         QRect(6, 34, 98, 23), Glyph::None, [this] { HandleClick(); }, &handleFont, Qt::red);
-    // Buttons whose commands come with later parts of the program stay disabled.
+    // These buttons are connected (and enabled) by BuildResidency, with the residency
+    // commands; until then they do nothing.
     for (QWidget* b : {MinimizeBtn, OptionSet, HelpButton})
         b->setEnabled(false);
 
@@ -462,13 +467,44 @@ bool TQuorixForm::FormClose() {
 }
 
 void TQuorixForm::closeEvent(QCloseEvent* event) {
-    if (FormClose())
-        event->accept();
-    else
-        event->ignore();
+    event->ignore();
+    if (FClosing)
+        return; // asked again while its own questions are open
+    if (LongWork::Running()) {
+        // A close from outside (the window manager) while the data is in use: it comes
+        // again once the work has ended.
+        WaitsForLongWork(&TQuorixForm::ExitButtonClick);
+        return;
+    }
+    FClosing = true;
+    const bool accepted = FormClose();
+    FClosing = false;
+    if (!accepted)
+        return;
+    event->accept();
+    FCloseAccepted = true;
+    if (FOnCloseAccepted)
+        FOnCloseAccepted();
+}
+
+bool TQuorixForm::WaitsForLongWork(void (TQuorixForm::*command)()) {
+    if (!LongWork::Running())
+        return false;
+    if (std::find(FWaitingCommands.begin(), FWaitingCommands.end(), command) ==
+        FWaitingCommands.end()) {
+        FWaitingCommands.push_back(command);
+        LongWork::AfterLongWork(this, [this, command] {
+            std::erase(FWaitingCommands, command);
+            if (!FCloseAccepted) // nothing runs after the program's end
+                (this->*command)();
+        });
+    }
+    return true;
 }
 
 void TQuorixForm::ExitButtonClick() {
+    if (WaitsForLongWork(&TQuorixForm::ExitButtonClick))
+        return;
     close();
 }
 

@@ -19,9 +19,11 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -47,6 +49,7 @@ class TTaskTray;
 class WindowStatePort;
 enum class TMouseButton;
 class PickPause;
+class TCountLabel;
 class TCp932Edit;
 class TExLabel;
 class TInputForm;
@@ -71,6 +74,10 @@ struct FormEnv {
     // The desktop notice of a pick the window could not show in front; when not given, the
     // session's (none outside Wayland).
     PickNoticePort* Notice = nullptr;
+    // Called when a close of the main window was accepted: the program ends then. The
+    // program never ends because its last visible window closed (a message box shown while
+    // the main window is hidden in the tray is such a window). Empty in tests.
+    std::function<void()> OnCloseAccepted;
 };
 
 // How the save step ended.
@@ -95,6 +102,9 @@ public:
     // The close handler: false when the close was refused (the window stays open).
     bool FormClose();
     void ExitButtonClick();
+    // True when long work is going on: `command` is queued to run once it has ended. Commands
+    // that close, switch or clear the data ask this first.
+    bool WaitsForLongWork(void (TQuorixForm::*command)());
     void FormResize();
 
     // --- residency (QuorixResidency.cpp)
@@ -275,7 +285,7 @@ public:
     QListView* SearchGetList = nullptr;
     TCp932Edit* SearchText = nullptr;
     QLabel* GetNoTitle = nullptr;
-    QLabel* PickNo = nullptr;
+    TCountLabel* PickNo = nullptr;
     QLabel* Ken = nullptr;
     QPushButton* SearchStart = nullptr;
     QTimer* PickTimer = nullptr;
@@ -375,6 +385,13 @@ private:
     QWidget* FHelpWindow = nullptr;
     int FPickPauses = 0;
     bool FPickResume = false;
+    std::function<void()> FOnCloseAccepted;
+    bool FClosing = false;
+    bool FCloseAccepted = false;
+    // A file that a save-as must not write: the output of the conversion under way.
+    std::string FSaveRefusedTarget;
+    // The commands waiting for the end of long work, each queued once.
+    std::vector<void (TQuorixForm::*)()> FWaitingCommands;
 };
 
 // A regular file of that name exists (a directory, FIFO or device is no file).

@@ -1,6 +1,7 @@
 // The main window's conversion of a DOS list file into a data file of its own, which then
 // becomes the data in use.
 #include "core/convert/DosConvert.h"
+#include "forms/LongWork.h"
 #include "forms/ProgressShown.h"
 #include "forms/Quorix.h"
 
@@ -9,6 +10,8 @@
 namespace quorix {
 
 void TQuorixForm::ConverterClick() {
+    // Nothing closes, switches or clears the data while this runs.
+    LongWork work;
     PickTimer->stop();
     struct Resume {
         QTimer* Timer;
@@ -44,8 +47,13 @@ void TQuorixForm::ConverterClick() {
 
     // The data in use is saved first, as on any switch of data file, so that no edit or pick
     // stamp is lost with it (and a save can never overwrite the converted file). When it
-    // cannot be saved, nothing is converted.
+    // cannot be saved, nothing is converted. Data without a name is offered save-as under
+    // its own name (none), never the conversion's, and the output cannot be chosen there.
+    NewFileSave.FileName = DataFileName.empty() ? QString() : FileNamePart(DataFileName);
+    FSaveRefusedTarget = outName;
     const SaveOutcome saved = SaveFile();
+    FSaveRefusedTarget.clear();
+    NewFileSave.FileName = *output;
     if (saved == SaveOutcome::Failed || saved == SaveOutcome::Cancelled)
         return;
 

@@ -15,10 +15,26 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace quorix {
 namespace {
 
 constexpr int kProgressRange = 65535;
+
+// The two names lead to one file: the same file where both exist, else the same path once
+// "." and ".." and links are resolved.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea, eb;
+    const auto ca = std::filesystem::weakly_canonical(a, ea);
+    const auto cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
 
 } // namespace
 
@@ -234,6 +250,14 @@ bool TQuorixForm::RenameSaveSeq() {
     if (!chosen)
         return false;
     NewFileSave.FileName = *chosen;
+    if (!FSaveRefusedTarget.empty() && SameFile(PathBytes(*chosen), FSaveRefusedTarget)) {
+        FPrompt.Beep();
+        FPrompt.MessageBox(BoxKind::Warning,
+                           QStringLiteral("[") + *chosen +
+                               QStringLiteral("]は変換先のﾌｧｲﾙです。　別の名前で保存して下さい。"),
+                           BoxButtons::Ok);
+        return false;
+    }
     const std::string before = DataFileName;
     DataFileName = PathBytes(*chosen);
     if (FileExists(DataFileName)) {
@@ -259,12 +283,16 @@ bool TQuorixForm::RenameSaveSeq() {
 }
 
 void TQuorixForm::RenameSaveClick() {
+    if (WaitsForLongWork(&TQuorixForm::RenameSaveClick))
+        return;
     PickTimer->stop();
     RenameSaveSeq();
     PickTimer->start();
 }
 
 void TQuorixForm::SelectFileClick() {
+    if (WaitsForLongWork(&TQuorixForm::SelectFileClick))
+        return;
     const SaveOutcome saved = SaveFile();
     if (saved == SaveOutcome::Failed || saved == SaveOutcome::Cancelled) {
         // The data is not on disk: the switch would drop it.
@@ -315,6 +343,8 @@ bool TQuorixForm::OpenRequestedFile(const std::string& name) {
 }
 
 void TQuorixForm::NewFileCreateClick() {
+    if (WaitsForLongWork(&TQuorixForm::NewFileCreateClick))
+        return;
     PickTimer->stop();
     FPrompt.Beep();
     const BoxAnswer a = FPrompt.MessageBox(

@@ -57,6 +57,8 @@ void TQuorixForm::StoreRegistData(BytesView id) {
 bool TQuorixForm::RegisterID(BytesView id) {
     const Bytes key(id);
     InputForm->IDpanel->SetCaption(Text(key));
+    // Typing goes to the handle, however the dialog was closed last time.
+    InputForm->HandlePanel->setFocus();
     if (!FPrompt.ShowModal(*InputForm))
         return false;
     StoreRegistData(key);

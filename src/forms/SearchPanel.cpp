@@ -18,6 +18,19 @@
 namespace quorix {
 
 constexpr int kResultRowHeight = 16;
+// The result list shows this many whole rows.
+constexpr int kResultRows = 6;
+// The count's designed width; a longer number widens it to the left.
+constexpr int kCountWidth = 32;
+
+void TCountLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    const int right = geometry().right();
+    const int need = fontMetrics().horizontalAdvance(text) + 2 * margin() + 2;
+    const int w = std::max(kCountWidth, need);
+    if (w != width())
+        setGeometry(right - w + 1, y(), w, height());
+}
 
 ResultListModel::ResultListModel(ResultList& list, QObject* parent)
     : QAbstractListModel(parent), FList(list) {
@@ -123,7 +136,8 @@ TSearchPanel::TSearchPanel(ResultList& results, QWidget* parent) : QFrame(parent
     SearchGetList->setSelectionMode(QAbstractItemView::SingleSelection);
     SearchGetList->setItemDelegate(new ResultLineDelegate(*this));
     SearchGetList->setModel(FModel);
-    SearchGetList->setGeometry(4, 44, 245, 100);
+    SearchGetList->setGeometry(4, 44, 245,
+                               kResultRows * kResultRowHeight + 2 * SearchGetList->frameWidth());
     connect(SearchGetList, &QAbstractItemView::doubleClicked, this, [this] {
         if (FOnDoubleClick)
             FOnDoubleClick();
@@ -135,7 +149,10 @@ TSearchPanel::TSearchPanel(ResultList& results, QWidget* parent) : QFrame(parent
     SearchText->setGeometry(264, 44, 109, 27);
     SearchText->installEventFilter(this);
     GetNoTitle = Label(this, "GetNoTitle", QStringLiteral("該当件数"), QRect(268, 80, 70, 18));
-    PickNo = Label(this, "PickNo", QStringLiteral("0"), QRect(304, 100, 32, 18));
+    PickNo = new TCountLabel(QStringLiteral("0"), this);
+    PickNo->setObjectName(QStringLiteral("PickNo"));
+    PickNo->setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 16, true));
+    PickNo->setGeometry(304, 100, kCountWidth, 18);
     PickNo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Ken = Label(this, "Ken", QStringLiteral("件"), QRect(340, 100, 18, 18));
     SearchStart = new QPushButton(QStringLiteral("検索開始"), this);

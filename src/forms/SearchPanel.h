@@ -6,11 +6,11 @@
 
 #include <QAbstractListModel>
 #include <QFrame>
+#include <QLabel>
 
 #include <functional>
 #include <vector>
 
-class QLabel;
 class QListView;
 class QPainter;
 class QPushButton;
@@ -40,6 +40,16 @@ public:
 
 private:
     ResultList& FList;
+};
+
+// The hit count: right-aligned, it keeps its right edge and widens to the left as the number
+// grows (never narrower than designed), so that every digit of any count shows.
+class TCountLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // Sets the text and fits the width to it.
+    void setText(const QString& text);
 };
 
 class TSearchPanel : public QFrame {
@@ -76,7 +86,7 @@ public:
     QListView* SearchGetList = nullptr;
     TCp932Edit* SearchText = nullptr;
     QLabel* GetNoTitle = nullptr;
-    QLabel* PickNo = nullptr;
+    TCountLabel* PickNo = nullptr;
     QLabel* Ken = nullptr;
     QPushButton* SearchStart = nullptr;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace quorix;
 using namespace quorix::test;
@@ -209,4 +210,28 @@ TEST(CliStart, StopsWithoutTheCp932Converter) {
         EXPECT_EQ(r.Err.rfind("quorixw-cli: 文字ｺｰﾄﾞの変換が使えません: ", 0), 0u) << r.Err;
     }
     EXPECT_EQ(RunCli({"list", "--data", data}, QUORIX_CLI).Status, 0);
+}
+
+// The conversion's output holds other people's data: created this user's alone whatever the
+// umask; replacing an existing file keeps the mode the user gave it.
+TEST(CliConvert, OutputIsTheUsersAlone) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << mask);
+        const mode_t old = ::umask(mask);
+        TempDir dir;
+        WriteAll(dir.File("ID.LST"), "ABC12345\tTaro\r\n");
+        const auto modeOf = [](const std::string& path) {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 010000u;
+        };
+        Result r = quorix::test::RunCli({"convert", dir.File("ID.LST"), dir.File("new.dat")});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(modeOf(dir.File("new.dat")), 0600u);
+        WriteAll(dir.File("old.dat"), "old");
+        ::chmod(dir.File("old.dat").c_str(), 0644);
+        r = quorix::test::RunCli({"convert", dir.File("ID.LST"), dir.File("old.dat"), "--force"});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(modeOf(dir.File("old.dat")), 0644u);
+        ::umask(old);
+    }
 }

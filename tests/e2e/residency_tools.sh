@@ -71,6 +71,48 @@ res_tray_icon() {
 }
 res_no_tray_icon() { ! res_tray_icon >/dev/null; }
 
+# res_tray_window: the id of the program's icon window docked in an XEmbed tray (fails when
+# there is none).
+res_tray_window() {
+    local w
+    for w in $(xdotool search --all --pid "$E2E_PROG_PID" '' 2>/dev/null || true); do
+        if xprop -id "$w" _XEMBED_INFO 2>/dev/null | grep -q '=' &&
+            xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && res_in_dock "$w"; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# res_popup_window: the program's popup (override-redirect) window on the screen: an open
+# menu.
+res_popup_window() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null || true); do
+        if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# res_tray_menu_pick ROW ROWS: opens the tray icon's menu with a real right click and
+# clicks its item ROW (1 at the top) of ROWS. (The accessibility bus does not show a menu
+# opened while the main window is hidden.)
+res_tray_menu_pick() {
+    local row="$1" rows="$2" icon menu geo w h
+    icon="$(res_tray_window)" || e2e_fail "no tray icon window to click"
+    xdotool mousemove --sync --window "$icon" 4 4 click 3
+    e2e_poll "$E2E_TIMEOUT" "the tray menu" res_popup_window
+    menu="$(res_popup_window)"
+    geo="$(xdotool getwindowgeometry --shell "$menu")"
+    w="$(sed -n 's/^WIDTH=//p' <<<"$geo")"
+    h="$(sed -n 's/^HEIGHT=//p' <<<"$geo")"
+    xdotool mousemove --sync --window "$menu" $((w / 2)) $(((2 * row - 1) * h / (2 * rows))) click 1
+}
+
 # res_write_ini FILE LINES...: a settings file (CRLF lines, ASCII).
 res_write_ini() {
     local file="$1"

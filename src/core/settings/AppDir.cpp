@@ -1,6 +1,7 @@
 #include "core/settings/AppDir.h"
 
 #include "core/settings/IniGT.h"
+#include "core/store/AtomicFile.h"
 
 #include <climits>
 #include <cstdlib>
@@ -20,8 +21,8 @@ std::string HomeDir() {
     return {};
 }
 
-// $XDG_DATA_HOME/QuorixW/ or ~/.local/share/QuorixW/, created when missing; empty when
-// there is no home directory.
+// $XDG_DATA_HOME/QuorixW/ or ~/.local/share/QuorixW/, created user-only (0700) when
+// missing; empty when there is no home directory.
 std::string UserDataDir() {
     std::string base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -32,8 +33,7 @@ std::string UserDataDir() {
     else
         return {};
     std::string dir = base + "/QuorixW/";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec); // a failure shows when a file is written
+    (void)MakePrivateFolders(dir); // a failure shows when a file is written
     return dir;
 }
 

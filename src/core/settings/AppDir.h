@@ -6,7 +6,7 @@ namespace quorix {
 
 // The program's directory (with a trailing "/") when it can be written and the program is
 // not installed; otherwise the per-user data directory ($XDG_DATA_HOME/QuorixW/ or
-// ~/.local/share/QuorixW/), created.
+// ~/.local/share/QuorixW/), created user-only (0700) when missing.
 std::string ResolveAppDir(const std::string& programFile);
 
 // The file name of the program's desktop entry, "<application id>.desktop".

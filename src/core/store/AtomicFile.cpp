@@ -40,13 +40,42 @@ std::string BaseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-mode_t DefaultMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
 } // namespace
+
+int MakePrivateFolders(const std::string& dir) {
+    if (dir.empty())
+        return EINVAL;
+    // Each missing folder from the top down: the first one that exists ends the walk up.
+    std::vector<std::string> missing;
+    std::string at = dir;
+    while (at.size() > 1 && at.back() == '/')
+        at.pop_back();
+    for (;;) {
+        struct stat st {};
+        if (::stat(at.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return ENOTDIR;
+            break;
+        }
+        if (errno != ENOENT)
+            return errno;
+        missing.push_back(at);
+        const auto slash = at.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            break;
+        at.erase(slash);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), kPrivateFolderMode) != 0) {
+            if (errno == EEXIST)
+                continue; // made meanwhile by someone else: theirs, left as it is
+            return errno;
+        }
+        // The umask may have narrowed it further than this user can use.
+        (void)::chmod(it->c_str(), kPrivateFolderMode);
+    }
+    return 0;
+}
 
 void AtomicFileWriter::InjectTempFailureForTesting(int err) {
     gTempFailure = err;
@@ -117,6 +146,12 @@ int AtomicFileWriter::Open(const std::string& path) {
         FInPlace = true;
     } else {
         FTempPath = name.data();
+        // Nobody else may read the new bytes while they are written, whatever the umask.
+        if (::fchmod(FFd, kPrivateFileMode) != 0) {
+            const int err = errno;
+            Abandon();
+            return FError = err;
+        }
     }
     FBuffer.reserve(kBufferSize);
     return 0;
@@ -179,7 +214,7 @@ int AtomicFileWriter::Commit() {
         if (::fchown(FFd, st.st_uid, st.st_gid) != 0)
             (void)::fchown(FFd, static_cast<uid_t>(-1), st.st_gid);
     }
-    const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
+    const mode_t mode = exists ? (st.st_mode & 07777) : FNewFileMode;
     if (::fchmod(FFd, mode) != 0 && errno != EPERM)
         return FError = errno;
     if (::fsync(FFd) != 0)

@@ -2,7 +2,10 @@
 // Replaces a file safely: the new bytes go to a temporary file beside it, which is flushed,
 // synced and renamed over the old one. A failure or crash at any point leaves the old file
 // whole; the temporary file is removed unless the commit succeeded. The new file keeps the
-// old one's permissions and, where this user may set them, its owner and group.
+// old one's permissions and, where this user may set them, its owner and group. A file that
+// did not exist is created user-only (0600) unless the writer is told another mode, whatever
+// the umask: the data files hold notes about other people. The temporary file is 0600 while
+// it is written and takes its final mode just before the rename.
 // Where no file can be created beside it (a folder that this user may not write to, holding
 // a file that they may), the file is rewritten in place and synced instead.
 // Temporary files left beside the file by a save that was killed (".NAME.tmpXXXXXX") are
@@ -12,9 +15,20 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace quorix {
+
+// The mode of a file this program creates: readable and writable by this user only.
+inline constexpr mode_t kPrivateFileMode = 0600;
+// The mode of a folder this program creates for its own files.
+inline constexpr mode_t kPrivateFolderMode = 0700;
+
+// Creates `dir` and every missing folder above it, each with mode 0700 whatever the umask.
+// Folders that exist are left as they are. Returns 0 or an errno value (ENOTDIR when a part
+// of the path exists as something else).
+int MakePrivateFolders(const std::string& dir);
 
 class AtomicFileWriter : public ByteSink {
 public:
@@ -27,6 +41,9 @@ public:
     // that is marked read-only (no write permission bits, or not writable by this user) is
     // refused with EACCES, as creating it anew would be.
     int Open(const std::string& path);
+    // The mode the file gets when it did not exist (kPrivateFileMode unless set, e.g. the
+    // mode of the data file that a copy is made of). An existing file keeps its own mode.
+    void SetNewFileMode(mode_t mode) { FNewFileMode = mode & 07777; }
     int Write(const void* buf, std::size_t n) override;
     // Flushes, syncs, gives the new file the old one's permissions and renames it over the
     // old file. Returns 0 or an errno value; on failure the old file is untouched.
@@ -56,6 +73,7 @@ private:
     int FError = 0;
     bool FCommitted = false;
     bool FInPlace = false;
+    mode_t FNewFileMode = kPrivateFileMode;
 };
 
 } // namespace quorix

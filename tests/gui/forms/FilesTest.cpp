@@ -1,8 +1,12 @@
 // The save step, save-as, switching files, new data and closing.
 #include "FormsTestSupport.h"
 
+#include "core/settings/IniGT.h"
+
 #include <QDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace quorix;
 using namespace quorix::test;
@@ -271,6 +275,47 @@ private slots:
         QVERIFY(s.F->close());
         QCOMPARE(DirEntries(s.P.Dir), before);
         QCOMPARE(s.F->Store.Count(), 0);
+    }
+
+    // Files the program creates hold other people's data: this user's alone whatever the
+    // umask (save-as of new data with its settings beside it, the conversion's output); a
+    // file that exists keeps its mode.
+    void createdFilesAreTheUsersAlone_data() {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+    }
+    void createdFilesAreTheUsersAlone() {
+        QFETCH(int, mask);
+        const mode_t old = ::umask(static_cast<mode_t>(mask));
+        Started s;
+        const auto modeOf = [](const std::string& path) {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        ::chmod(s.Data.c_str(), 0644);
+        s.F->StampChanged = true;
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);
+        QCOMPARE(modeOf(s.Data), 0644);
+
+        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        s.F->NewFileCreateClick();
+        s.F->Store.Insert(Rec("NEW00001", "n"));
+        s.F->DataEdited = true;
+        const std::string saved = s.P.Path("saved.dat");
+        s.P.Prompt.AnswerFile(QString::fromStdString(saved));
+        s.F->RenameSaveClick();
+        QCOMPARE(modeOf(saved), 0600);
+        QCOMPARE(modeOf(DataIniName(saved)), 0600);
+
+        const std::string list = s.P.Path("ID.LST");
+        const std::string out = s.P.Path("converted.dat");
+        WriteAll(list, "QQQ00001\tFromDos\r\n");
+        s.P.Prompt.AnswerFile(QString::fromStdString(list));
+        s.P.Prompt.AnswerFile(QString::fromStdString(out));
+        s.F->ConverterClick();
+        QCOMPARE(modeOf(out), 0600);
+        ::umask(old);
     }
 
     void closingNamedDataSavesBesideIt() {

@@ -14,13 +14,14 @@ QObject* NewRecordsTest();
 QObject* NewSearchTest();
 QObject* NewDataSafetyTest();
 QObject* NewPickTest();
+QObject* NewWayOutTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
-                       NewRecordsTest, NewSearchTest, NewPickTest}) {
+                       NewRecordsTest, NewSearchTest, NewPickTest, NewWayOutTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

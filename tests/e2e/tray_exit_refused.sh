@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Resident mode, window in the tray, an unsaved registration; the tray menu's 終了, Yes to
+# rewriting, and the data file was changed elsewhere: refusing to overwrite keeps the
+# program running (its boxes had no visible window to belong to, and closing them must not
+# end it). A later 終了 that overwrites saves the registration and ends the program.
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/residency_tools.sh"
+e2e_setup
+e2e_members_data 2
+res_write_ini "$data_dir/members.ini" "[Window]" "TaskTray=1"
+
+e2e_start "$data"
+e2e_poll "$E2E_TIMEOUT" "the main window to exist" res_has_main_window
+win="$(res_main_window)"
+e2e_poll "$E2E_TIMEOUT" "the tray icon" res_tray_window
+e2e_log "tray icon embedded through $(res_tray_icon)"
+
+# A copied new ID brings the window up; it is registered, and the window goes back into
+# the tray with the edit unsaved.
+e2e_clip_set "新しい人 xyz01234 Taro です"
+e2e_wait_a11y label "新規IDです。登録しますか？"
+e2e_press "push button" "OK"
+e2e_wait_a11y label "XYZ01234"
+e2e_press "push button" "OK"
+e2e_wait_a11y "list item" "XYZ01234"
+e2e_key "$win" Escape
+e2e_poll "$E2E_TIMEOUT" "Esc to minimise into the tray" res_not_shown "$win"
+
+# Another program writes the data file meanwhile.
+touch -d '-1 minute' "$data"
+changed="ﾃﾞｰﾀﾌｧｲﾙ[$data]は他で変更されています。　上書きしますか？"
+
+res_tray_menu_pick 2 2 # 終了
+e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
+e2e_press "push button" "はい(Y)"
+e2e_wait_a11y label "$changed"
+e2e_screenshot refuse >/dev/null
+e2e_press "push button" "ｷｬﾝｾﾙ"
+sleep 2
+e2e_running || e2e_fail "the program ended after the overwrite was refused"
+res_tray_window >/dev/null || e2e_fail "the tray icon went away"
+e2e_dump_data "$data" | grep -q '^XYZ01234' && e2e_fail "the refused save wrote the file"
+
+res_tray_menu_pick 2 2 # 終了
+e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
+e2e_press "push button" "はい(Y)"
+e2e_wait_a11y label "$changed"
+# Return takes the box's default button, OK (the entry dialog has an "OK" button too).
+e2e_key "$(e2e_wait_window '^警告$')" Return
+e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status after the overwrite"
+rec="$(e2e_dump_data "$data" | grep '^XYZ01234' || true)"
+[[ -n "$rec" ]] || e2e_fail "the registration is not in the data file"
+e2e_assert_eq "XYZ01234	Taro" "$(cut -f1,2 <<<"$rec")" "ID and handle of the registration"
