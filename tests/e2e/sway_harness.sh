@@ -226,6 +226,8 @@ walk(json.load(sys.stdin))
 ' "$E2E_PROG_PID"
 }
 wl_has_program_window() { [[ -n "$(wl_program_windows)" ]]; }
+# wl_has_main_window: the program's main window is mapped (not only its splash).
+wl_has_main_window() { wl_program_windows | cut -f1 | grep -q '^QuorixWin'; }
 
 # wl_x_window TITLE: starts an X client (xmessage) titled TITLE through Xwayland and gives it
 # the focus: sway hands copies to X clients only while an X window has the focus.

@@ -11,7 +11,7 @@ wl_copy "earlier abc00001 copy"
 wl_paste_is "earlier abc00001 copy" || e2e_fail "the earlier copy: [$(wl_paste)]"
 
 wl_start --platform wayland "$data"
-e2e_poll "$E2E_TIMEOUT" "the program's window" wl_has_program_window
+e2e_poll "$E2E_TIMEOUT" "the program's main window" wl_has_main_window
 e2e_poll "$E2E_TIMEOUT" "the program's empty copy" wl_paste_is ""
 wl_focus_other
 sleep 0.5

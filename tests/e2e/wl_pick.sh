@@ -9,7 +9,7 @@ wl_members_data 3
 before="$(e2e_dump_data "$data")"
 
 wl_start --platform wayland "$data"
-e2e_poll "$E2E_TIMEOUT" "the program's window" wl_has_program_window
+e2e_poll "$E2E_TIMEOUT" "the program's main window" wl_has_main_window
 wl_focus_other
 
 wl_copy "seen abc00001 today"

@@ -9,7 +9,7 @@ wl_setup
 wl_members_data 3
 
 wl_start --platform "$platform" "$data"
-e2e_poll "$E2E_TIMEOUT" "the program's window" wl_has_program_window
+e2e_poll "$E2E_TIMEOUT" "the program's main window" wl_has_main_window
 wl_focus_other
 
 # second_start TOKEN: QuorixW --show as a launcher starts it; must end at once, with 0.

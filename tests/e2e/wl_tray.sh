@@ -39,5 +39,5 @@ e2e_screenshot in-tray >/dev/null
 # A left click on the icon, as the bar sends it.
 wl_run dbus-send --session --print-reply --dest="$service" "$path" org.kde.StatusNotifierItem.Activate \
     int32:10 int32:10
-e2e_poll "$E2E_TIMEOUT" "the window to come back" wl_has_program_window
+e2e_poll "$E2E_TIMEOUT" "the window to come back" wl_has_main_window
 e2e_screenshot restored >/dev/null
