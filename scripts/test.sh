@@ -13,13 +13,19 @@ source "$ROOT/scripts/compiler-cache.sh"
 JOBS="$(nproc)"
 LOGS="$(mktemp -d)"
 trap 'rm -rf "$LOGS"' EXIT
-# Runs ctest with the given arguments, keeping its output for the summary at the end.
+# Runs ctest with the given arguments, keeping its output for the summary at the end. A
+# failing run does not end the script: the later runs still go, and the closing line counts
+# its failures.
 run_ctest() {
     local log="$LOGS/ctest-$((++CTEST_RUNS)).log"
+    set +e
     ctest "$@" 2>&1 | tee "$log"
-    return "${PIPESTATUS[0]}"
+    local status="${PIPESTATUS[0]}"
+    set -e
+    ((status == 0)) || ctest_status=1
 }
 CTEST_RUNS=0
+ctest_status=0
 
 echo "== build and test (RelWithDebInfo)"
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -45,24 +51,48 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
 
 echo "== fuzz smoke run (libFuzzer, ${QUORIX_FUZZ_SECONDS:-20} s a target)"
+set +e
 bash "$ROOT/scripts/fuzz.sh" "${QUORIX_FUZZ_SECONDS:-20}" | tee "$LOGS/fuzz.log"
 fuzz_status="${PIPESTATUS[0]}"
+set -e
 
 # One closing line over all runs: the ctest runs' counts, the package check, and one per
-# fuzz target.
+# fuzz target. CTest counts a skipped test among the passed ones ("0 tests failed out of N"
+# with the skips listed under "The following tests did not run"), so skips are taken from
+# that list. Disabled tests are not in N and are not counted.
+# In CI, as root, nothing stands in the way of the full-disk save and the kept owner and
+# group: a skip of either is a failure there.
+MUST_RUN='^(e2e\.close_full_disk|SaveSafety\.OwnerAndGroupOfTheOldFileAreKept)$'
+must_run_here=0
+[[ "${CI:-}" == true && "$(id -u)" == 0 ]] && must_run_here=1
 passed=0
 failed=0
+skipped=0
 for log in "$LOGS"/ctest-*.log; do
-    line="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)"
+    line="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
+    if [[ -z "$line" ]]; then
+        echo "no CTest summary in $(basename "$log")"
+        failed=$((failed + 1))
+        continue
+    fi
     total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
     bad="$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")"
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
+    mapfile -t skips < <(sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' "$log")
+    forced=0
+    for name in "${skips[@]}"; do
+        if ((must_run_here)) && [[ "$name" =~ $MUST_RUN ]]; then
+            echo "skipped in CI as root, counted as failed: $name"
+            forced=$((forced + 1))
+        fi
+    done
+    passed=$((passed + total - bad - ${#skips[@]}))
+    failed=$((failed + bad + forced))
+    skipped=$((skipped + ${#skips[@]} - forced))
 done
 fuzz_ok="$(grep -c '^Done ' "$LOGS/fuzz.log" || true)"
 fuzz_bad="$(grep -c '^FAILED: ' "$LOGS/fuzz.log" || true)"
 passed=$((passed + fuzz_ok + (package_status == 0)))
 failed=$((failed + fuzz_bad + package_status))
-echo "$passed passed, $failed failed"
-((package_status == 0)) || exit 1
+echo "$passed passed, $failed failed, $skipped skipped"
+((package_status == 0 && ctest_status == 0 && failed == 0)) || exit 1
 exit "$fuzz_status"

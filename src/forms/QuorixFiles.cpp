@@ -235,6 +235,9 @@ SaveOutcome TQuorixForm::SaveFile() {
         // Both flags stay set, so the next save tries again, asking first.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
         FAskBeforeWrite = true;
+        // A write in place that failed part-way has changed the file itself: that change is
+        // this program's, not another's, and the next save overwrites it without saying so.
+        FDataStamp = FileStamp::Of(DataFileName);
         return SaveOutcome::Failed;
     }
     DataEdited = false;

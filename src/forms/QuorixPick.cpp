@@ -93,8 +93,14 @@ void TQuorixForm::PickTimerTimer() {
         return;
     PickPause pause(*this);
     const ClipReading reading = FClipboard.ReadText(kPickTextLimit);
+    if (reading.What == ClipReading::Result::NoText) {
+        // Something else was copied (an image, say): the text copied before it, copied
+        // again, is a new copy.
+        LastClipText.clear();
+        return;
+    }
     if (reading.What != ClipReading::Result::Text)
-        return; // no text, a secret, or an owner that did not answer: nothing is remembered
+        return; // a secret, or an owner that did not answer: nothing is remembered
     const BytesView text = PickText(reading.Text);
 
     PickOutcome outcome;

@@ -59,9 +59,9 @@ e2e_close "$win"
 answer_box ｴﾗｰ "$settings_error" close-settings
 answer_box 確認 "$edited" close-question
 answer_box ｴﾗｰ "$disk_full" close-data
-sleep 0.5
-e2e_running || e2e_fail "the program ended although its data was not saved"
-e2e_find_window '^QuorixWin' >/dev/null || e2e_fail "the main window is gone"
+e2e_hold 1 "the program runs on, its data unsaved" e2e_running
+main_window_shown() { [[ -n "$(e2e_find_window '^QuorixWin')" ]]; }
+e2e_hold 1 "the main window stays" main_window_shown
 e2e_wait_a11y "list item" "ABC00002"
 e2e_assert_eq "filler" "$(ls -A "$full")" "full file system after the failed close"
 

@@ -16,6 +16,7 @@
   a11y-find PID ROLE NAME     exit 0 when an object of that role and exact name exists
   a11y-press PID ROLE NAME    do the first action (press, click) of the first such object
   a11y-centre PID ROLE NAME   "x y": the screen position of the first such object's centre
+  a11y-extents PID ROLE NAME  "x y width height": the first such object's screen rectangle
 """
 import ctypes
 import ctypes.util
@@ -232,6 +233,14 @@ def main(argv) -> int:
             if role == args[1] and name == args[2]:
                 r = Atspi.Component.get_extents(obj, Atspi.CoordType.SCREEN)
                 print("%d %d" % (r.x + r.width // 2, r.y + r.height // 2))
+                return 0
+        return 1
+    elif command == "a11y-extents":
+        Atspi = atspi()
+        for _, role, name, obj in a11y_objects(int(args[0]), with_objects=True):
+            if role == args[1] and name == args[2]:
+                r = Atspi.Component.get_extents(obj, Atspi.CoordType.SCREEN)
+                print("%d %d %d %d" % (r.x, r.y, r.width, r.height))
                 return 0
         return 1
     else:

@@ -56,6 +56,20 @@ e2e_poll() {
     done
 }
 
+# e2e_hold SECONDS DESCRIPTION COMMAND...: runs COMMAND every 50 ms for SECONDS and fails
+# the case the first time it does not succeed: a negative check ("nothing appeared") holds
+# over a while, not at one instant.
+e2e_hold() {
+    local seconds="$1" what="$2"
+    shift 2
+    local end=$(($(date +%s%N) + seconds * 1000000000))
+    while :; do
+        "$@" >/dev/null 2>&1 || e2e_fail "no longer true: $what"
+        (($(date +%s%N) < end)) || return 0
+        sleep 0.05
+    done
+}
+
 # Ends one of our processes: TERM, then KILL if it has not gone within two seconds.
 e2e_end_pid() {
     local pid="$1" i

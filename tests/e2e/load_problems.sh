@@ -10,6 +10,8 @@ e2e_program_dir
 data_dir="$E2E_WORK/data"
 mkdir -p "$data_dir"
 
+listed_is() { [[ "$(e2e_a11y_dump | grep -c 'list item \[ABC' || true)" == "$1" ]]; }
+
 # run_case MESSAGE CAPTION ITEMS ARGS...: starts the program, expects the error box with
 # MESSAGE, then the main window with CAPTION listing ITEMS IDs; closes it.
 run_case() {
@@ -22,9 +24,9 @@ run_case() {
     e2e_key "$box" Return
     win="$(e2e_wait_window '^QuorixWin')"
     e2e_poll "$E2E_TIMEOUT" "caption [$caption]" e2e_title_is "$win" "$caption"
-    local listed
-    listed="$(e2e_a11y_dump | grep -c 'list item \[ABC' || true)"
-    e2e_assert_eq "$items" "$listed" "IDs listed"
+    # The list fills in after the window appears: wait for the count, then see it stay.
+    e2e_poll "$E2E_TIMEOUT" "$items IDs listed" listed_is "$items"
+    e2e_hold 1 "$items IDs listed" listed_is "$items"
     e2e_close "$win"
     e2e_wait_exit
     e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"

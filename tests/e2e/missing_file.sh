@@ -13,8 +13,8 @@ e2e_start "$missing"
 
 box="$(e2e_wait_window '^ｴﾗｰ$')"
 e2e_screenshot error-box >/dev/null
-main="$(e2e_find_window "^QuorixWin")"
-[[ -z "$main" ]] || e2e_fail "a main window appeared: $main [$(e2e_title "$main")]"
+no_main_window() { [[ -z "$(e2e_find_window "^QuorixWin")" ]]; }
+e2e_hold 1 "no main window beside the error box" no_main_window
 
 e2e_wait_a11y alert "ｴﾗｰ"
 e2e_wait_a11y label "指定された読込ﾌｧｲﾙ[$missing]が存在しません！"
@@ -22,7 +22,7 @@ e2e_wait_a11y "push button" "OK"
 
 e2e_key "$box" Return
 e2e_wait_exit
-e2e_log "exit status $E2E_EXIT_CODE"
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"
 
 written="$(find "$E2E_WORK" -path "$XDG_RUNTIME_DIR" -prune -o \
     \( -iname '*.ini' -o -iname '*.dat' -o -name pwned \) -print)"

@@ -26,6 +26,7 @@ e2e_wait_a11y "table cell" "Gender"
 e2e_wait_a11y "table cell" "年齢"
 e2e_close "$win"
 e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"
 
 ini="$data_dir/名簿 'q' \"d\"; \`touch pwned\` * ?.ini"
 [[ -f "$ini" ]] || e2e_fail "no settings file beside the data: $(ls -A "$data_dir")"
@@ -43,3 +44,4 @@ e2e_poll "$E2E_TIMEOUT" "the caption to name the remembered data file" \
     e2e_title_is "$win" "QuorixWin - $name"
 e2e_close "$win"
 e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"

@@ -32,3 +32,4 @@ e2e_wait_a11y "table cell" "memo one 2"
 
 e2e_close "$win"
 e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"

@@ -19,7 +19,22 @@ e2e_wait_a11y "list item" "XYZ00002 Jiro"
 e2e_wait_a11y "list item" "ABC00002 ﾊﾝﾄﾞﾙ15838"
 e2e_wait_a11y label "取込結果"
 e2e_wait_a11y label "3"
-e2e_screenshot listed "$win" >/dev/null
+shot="$(e2e_screenshot listed)"
+# The mark is a 16 x 16 picture drawn 2 pixels in from the row's left edge; an unmarked row
+# has only its background there.
+mark_colours() {
+    local x y w h
+    read -r x y w h < <("$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" a11y-extents "$E2E_PROG_PID" \
+        "list item" "$1") || e2e_fail "no list item [$1]"
+    ((w >= 18 && h >= 16)) || e2e_fail "list item [$1] is ${w}x${h}"
+    convert "$shot" -crop "16x16+$((x + 2))+$y" +repage -format %k info:
+}
+for line in "QRS00003 /Saburo" "XYZ00002 Jiro"; do
+    colours="$(mark_colours "$line")"
+    e2e_log "[$line]: $colours colours before the text"
+    ((colours > 2)) || e2e_fail "the new line [$line] is not marked ($colours colours)"
+done
+e2e_assert_eq 1 "$(mark_colours "ABC00002 ﾊﾝﾄﾞﾙ15838")" "colours before the known line"
 
 e2e_close "$win"
 e2e_wait_exit

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A soak of the clipboard watch: 1,000 different texts copied in a row by xclip, each held
-# for 150 ms. Every one is picked exactly once (the program reports each pass it runs, with
-# the IDs found, when QUORIX_TRACE_PICK is set), and the program's resident memory grows by less than 5 MB.
+# until the program has reported its pass (the program reports each pass it runs, with the
+# IDs found, when QUORIX_TRACE_PICK is set), at most 10 s a text, then the next one copied at
+# once. Every one is picked exactly once, and the program's resident memory grows by less
+# than 5 MB. The run's time is reported, in all and per text.
 source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_program_dir
@@ -15,32 +17,42 @@ e2e_wait_a11y "list item" "ABC00001"
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$E2E_PROG_PID/status"; }
 
-copy_held() { # copy a text and hold it for 150 ms from the moment xclip owns the clipboard
-    local file="$E2E_WORK/soak.txt.$1" n
+# reported ID: the program has reported a pass that found ID.
+reported() { grep -aq "^QuorixW pass .* $1\( \|\$\)" "$E2E_PROG_LOG"; }
+
+HOLD_BOUND=10
+copy_until_picked() { # copy a text and hold it until the program reports the pass for ID
+    local file="$E2E_WORK/soak.txt.$1" id="$3" end
     printf '%s' "$2" >"$file"
     xclip -quiet -selection clipboard -i "$file" >/dev/null 2>&1 &
     E2E_PIDS+=($!)
-    # On a busy machine xclip may take longer than the hold to start; count from its copy.
-    for ((n = 0; n < 200; n++)); do
-        [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$2" ]] && break
+    end=$((SECONDS + HOLD_BOUND))
+    until reported "$id"; do
+        ((SECONDS < end)) || e2e_fail "text $1 not picked within ${HOLD_BOUND}s: $2"
+        e2e_running || e2e_fail "the program ended during the soak"
         sleep 0.01
     done
-    sleep 0.15
 }
 text_of() { printf 'soak %04d: XYZ%05d Taro and ABC%05d' "$1" "$1" $(($1 % 100)); }
 
 # A warm-up, so that caches and the result list have their size before the measure.
 # Two IDs in each text, so that every pass lists them and none stops at a question.
-for i in $(seq 1 20); do copy_held "w$i" "warm-up $i QRS$(printf %05d "$i") x ABC00001"; done
+for i in $(seq 1 20); do
+    id="QRS$(printf %05d "$i")"
+    copy_until_picked "w$i" "warm-up $i $id x ABC00001" "$id"
+done
 sleep 0.5
 rss_before="$(rss_kb)"
 e2e_log "resident memory before: ${rss_before} kB"
 
+started=$(date +%s%N)
 for i in $(seq 1 "$COUNT"); do
-    copy_held "$i" "$(text_of "$i")"
-    e2e_running || e2e_fail "the program ended during the soak"
+    copy_until_picked "$i" "$(text_of "$i")" "$(printf 'XYZ%05d' "$i")"
 done
-sleep 0.5
+took_ms=$((($(date +%s%N) - started) / 1000000))
+e2e_log "$COUNT texts picked in ${took_ms} ms ($((took_ms / COUNT)) ms a text)"
+# Time for a late second pass of any text to show.
+sleep 1
 rss_after="$(rss_kb)"
 e2e_log "resident memory after: ${rss_after} kB"
 
@@ -58,3 +70,4 @@ e2e_log "resident memory grew by ${growth} kB over $COUNT passes"
 
 e2e_close "$win"
 e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"

@@ -14,7 +14,7 @@ win="$(res_main_window)"
 e2e_poll "$E2E_TIMEOUT" "the tray icon" res_tray_icon
 e2e_log "tray icon embedded through $(res_tray_icon)"
 e2e_poll "$E2E_TIMEOUT" "no task-bar entry at start" res_no_taskbar_entry "$win"
-res_is_shown "$win" && e2e_fail "resident start showed the window"
+e2e_hold 1 "the window stays hidden at a resident start" res_not_shown "$win"
 e2e_screenshot in-tray >/dev/null
 
 # Another program has the focus when the hot key is pressed.
@@ -45,3 +45,4 @@ xdotool key --clearmodifiers ctrl+a
 e2e_poll "$E2E_TIMEOUT" "Ctrl+A again" res_is_shown "$win"
 e2e_close "$win"
 e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"

@@ -20,6 +20,7 @@ e2e_wait_a11y "table cell" "Tokyo 1"
 e2e_screenshot record-shown "$win" >/dev/null
 e2e_close "$win"
 e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"
 
 grep -qx 'IDList=1' <(tr -d '\r' <"$data_dir/members.ini") ||
     e2e_fail "IDList is not 1: $(grep IDList "$data_dir/members.ini")"
@@ -31,4 +32,5 @@ win="$(e2e_wait_window '^QuorixWin')"
 e2e_wait_a11y "table cell" "memo one 1"
 e2e_close "$win"
 e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"
 e2e_assert_eq "$data_sum" "$(sha256sum <"$data")" "data file bytes after the second run"

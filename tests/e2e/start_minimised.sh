@@ -18,11 +18,11 @@ res_no_tray_icon || e2e_fail "a tray icon without resident mode"
 e2e_screenshot minimised >/dev/null
 
 xdotool key --clearmodifiers ctrl+a
-sleep 1
-res_is_iconic "$win" || e2e_fail "Ctrl+A restored the window with the hot key set to なし"
+e2e_hold 2 "Ctrl+A leaves the window minimised with the hot key set to なし" res_is_iconic "$win"
 
 # The task bar restores it (as a click on its entry does).
 wmctrl -i -a "$win"
 e2e_poll "$E2E_TIMEOUT" "the task bar to restore the window" res_is_shown "$win"
 e2e_close "$win"
 e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"

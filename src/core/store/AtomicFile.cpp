@@ -40,6 +40,28 @@ std::string BaseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file a symbolic link names at the end of its chain, whether or not that file exists
+// yet (a dangling link gets its file, as writing through it would make it). The path itself
+// when it is no link, or when the chain cannot be followed (too long, unreadable).
+std::string LinkedFile(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved))
+        return resolved;
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat lst {};
+        if (::lstat(at.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode))
+            return at;
+        char text[PATH_MAX];
+        const ssize_t n = ::readlink(at.c_str(), text, sizeof text - 1);
+        if (n <= 0)
+            return path;
+        const std::string next(text, static_cast<std::size_t>(n));
+        at = next.front() == '/' ? next : DirOf(at) + "/" + next;
+    }
+    return path;
+}
+
 } // namespace
 
 int MakePrivateFolders(const std::string& dir) {
@@ -116,11 +138,8 @@ int AtomicFileWriter::Open(const std::string& path) {
 
     // Write through a symbolic link to the file it names, keeping the link.
     struct stat lst {};
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved))
-            FTarget = resolved;
-    }
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
+        FTarget = LinkedFile(path);
     struct stat st {};
     if (::stat(FTarget.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))

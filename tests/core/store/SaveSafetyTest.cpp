@@ -79,6 +79,41 @@ TEST(SaveSafety, FolderWithoutRoomForATemporaryFileIsWrittenInPlace) {
     EXPECT_EQ(r.Message, "書込ｴﾗｰ: ﾌｧｲﾙへのｱｸｾｽが拒否されました");
 }
 
+// A data file reached through a symbolic link: the save writes the file the link names and
+// the link stays as it was, pointing at the new content. A dangling link gets its file.
+TEST(SaveSafety, SaveThroughASymbolicLinkKeepsTheLink) {
+    struct Case {
+        const char* Name;
+        bool Absolute;   // the link holds an absolute path (else one relative to its folder)
+        bool FileExists; // the file the link names is there before the save
+    };
+    for (const Case c : {Case{"absolute link", true, true}, Case{"relative link", false, true},
+                         Case{"dangling link", false, false}}) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        std::filesystem::create_directory(dir.File("real"));
+        const std::string target = dir.File("real/members.dat");
+        const std::string link = dir.File("members.dat");
+        if (c.FileExists)
+            WriteAll(target, "old");
+        const std::string linkText = c.Absolute ? target : "real/members.dat";
+        ASSERT_EQ(::symlink(linkText.c_str(), link.c_str()), 0);
+
+        TIdStore store;
+        Fill(store, 2);
+        const SaveResult r = SaveDataFile(link, store);
+        ASSERT_TRUE(r.Ok()) << r.Message;
+
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::read_symlink(link).string(), linkText);
+        StringSink expected;
+        WriteDataFile(expected, store);
+        EXPECT_EQ(ReadAll(target), expected.Bytes());
+        EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"members.dat", "real"}));
+        EXPECT_EQ(Names(dir.File("real")), std::vector<std::string>{"members.dat"});
+    }
+}
+
 TEST(SaveSafety, OwnerAndGroupOfTheOldFileAreKept) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file to another user needs root";

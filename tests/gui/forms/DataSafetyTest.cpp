@@ -79,6 +79,45 @@ private slots:
         QVERIFY(s.P.Prompt.AllAnswersUsed());
     }
 
+    // The folder takes no temporary file, so the data file is rewritten in place, and that
+    // write fails after the header: the failure is told, nothing is taken as saved, and the
+    // next save writes every record.
+    void inPlaceSaveFailingPartWayKeepsTheEdits() {
+        Started s;
+        s.F->Store.Insert(Rec("NEW00003", "n"));
+        s.F->DataEdited = true;
+        s.F->StampChanged = true;
+        WriteAll(s.P.Path("QuorixW.ini"), ""); // the settings, rewritten in place as well
+        AtomicFileWriter::InjectTempFailureForTesting(EACCES);
+        struct NoInjection {
+            ~NoInjection() {
+                AtomicFileWriter::InjectTempFailureForTesting(0);
+                AtomicFileWriter::InjectFaultForTesting(-1, 0);
+            }
+        } noInjection;
+        AtomicFileWriter::InjectFaultForTesting(TIdRecord::kSize + 100, ENOSPC, s.Data);
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Failed);
+        QCOMPARE(s.P.Prompt.BoxTexts(), (QStringList{kEditedQuestion, kDiskFull}));
+        QVERIFY(s.F->DataEdited);
+        QVERIFY(s.F->StampChanged);
+        QCOMPARE(s.F->Store.Count(), 3);
+
+        // Space freed; the folder still takes no temporary file.
+        AtomicFileWriter::InjectFaultForTesting(-1, 0);
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList{kEditedQuestion});
+        QVERIFY(!s.F->DataEdited);
+        QVERIFY(!s.F->StampChanged);
+        StringSink expected;
+        WriteDataFile(expected, s.F->Store);
+        QCOMPARE(ReadAll(s.Data), expected.Bytes());
+        QCOMPARE(QDir(s.P.Dir.path()).entryList(QStringList{"*.tmp*"}, QDir::Hidden | QDir::Files),
+                 QStringList());
+    }
+
     void stampsWhoseWriteFailedAreAskedForNextTime() {
         Started s;
         const std::string before = ReadAll(s.Data);

@@ -180,6 +180,50 @@ private slots:
         QCOMPARE(questions(), 2);
     }
 
+    // While a dialog of a pass is open the watch rests; a text copied meanwhile is picked
+    // once, on the first tick after the dialog.
+    void textCopiedWhileTheWatchRestsIsPickedOnceAfterwards() {
+        Started s;
+        auto questions = [&] {
+            return s.P.Prompt.BoxTexts().count(QStringLiteral("新規IDです。登録しますか？"));
+        };
+        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        s.P.Prompt.AnswerModal(false, [&](QDialog&) {
+            s.P.Clipboard.Copy(QStringLiteral("QRS00002 Jiro"));
+            s.F->PickTimerTimer(); // a tick while the entry dialog is open
+            QCOMPARE(ResultLines(*s.F, true), QStringList{"XYZ00001 Taro *"});
+        });
+        s.Copy(QStringLiteral("XYZ00001 Taro"));
+        QCOMPARE(questions(), 1);
+        QVERIFY(s.P.Prompt.AllAnswersUsed());
+
+        s.P.Prompt.AnswerBox(BoxAnswer::Cancel);
+        for (int i = 0; i < 3; ++i)
+            s.F->PickTimerTimer();
+        QCOMPARE(questions(), 2);
+        QCOMPARE(ResultLines(*s.F, true), QStringList{"QRS00002 Jiro *"});
+        QVERIFY(s.P.Prompt.AllAnswersUsed());
+        QCOMPARE(s.P.Prompt.Unexpected(), 0);
+        QVERIFY(s.F->PickTimer->isActive());
+    }
+
+    // Something that is no text (an image) taken in between: the earlier text copied again
+    // is a new copy, picked again.
+    void earlierTextCopiedAfterAnImageIsPickedAgain() {
+        Started s;
+        auto questions = [&] {
+            return s.P.Prompt.BoxTexts().count(QStringLiteral("新規IDです。登録しますか？"));
+        };
+        s.Copy(QStringLiteral("XYZ00001 Taro"));
+        QCOMPARE(questions(), 1);
+        s.P.Clipboard.CopyNonText();
+        s.F->PickTimerTimer();
+        QCOMPARE(questions(), 1);
+        s.Copy(QStringLiteral("XYZ00001 Taro"));
+        QCOMPARE(questions(), 2);
+        QCOMPARE(ResultLines(*s.F, true), QStringList{"XYZ00001 Taro *"});
+    }
+
     void readsOnlyAfterAChange() {
         Started s;
         const int before = s.P.Clipboard.Readings();
