@@ -26,6 +26,14 @@ bool LoadStore(CliContext& ctx, TIdStore& store) {
     return false;
 }
 
+bool ScanStore(CliContext& ctx, const RecordVisitor& visit) {
+    const LoadResult r = ScanDataFile(ctx.DataFile, visit);
+    if (r.Status == IoStatus::Ok)
+        return true;
+    std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
+    return false;
+}
+
 std::string ArgText(const CliContext& ctx, const std::string& arg) {
     return ctx.Raw ? arg : EncodeCp932(arg);
 }

@@ -3,6 +3,7 @@
 // Every command shares these options and the output rules: text is UTF-8, or the CP932
 // bytes unchanged with --raw. A command returns the exit status: 0 done, 1 failed (its
 // message on standard error), 2 usage error.
+#include "core/store/DataFile.h"
 #include "core/store/IdStore.h"
 
 #include <cstdio>
@@ -40,6 +41,9 @@ const std::vector<CliCommand>& Commands();
 // Loads the data file into `store`; on failure prints its message and returns false (the
 // records read so far stay in the store).
 bool LoadStore(CliContext& ctx, quorix::TIdStore& store);
+// Hands every record of the data file to `visit` in the file's order, without a store; on
+// failure prints the message LoadStore would print and returns false.
+bool ScanStore(CliContext& ctx, const quorix::RecordVisitor& visit);
 // A text from the command line in CP932: converted from UTF-8, or the bytes with --raw.
 std::string ArgText(const CliContext& ctx, const std::string& arg);
 // Writes CP932 bytes as UTF-8, or unchanged with --raw.

@@ -1,6 +1,7 @@
 // pick, logpick, search, convert and copy: the text engines of the program on the command line.
 #include "cli/CliCommands.h"
 #include "core/browse/CopyText.h"
+#include "core/browse/RecordScan.h"
 #include "core/browse/Search.h"
 #include "core/convert/DosConvert.h"
 #include "core/pick/Checking.h"
@@ -101,10 +102,10 @@ int RunSearch(CliContext& ctx) {
         std::fprintf(ctx.Err, "%s\n", kSearchNoText);
         return 1;
     }
-    TIdStore store;
-    const bool ok = LoadStore(ctx, store);
+    MemoSearchScan search(text);
+    const bool ok = ScanStore(ctx, [&](const TIdRecord& rec) { search.Visit(rec); });
     ResultList list;
-    if (SearchMemos(store, text, list) == 0) {
+    if (search.Finish(list) == 0) {
         std::fprintf(ctx.Err, "%s\n", kSearchNoHit);
         return 1;
     }

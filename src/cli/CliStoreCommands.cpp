@@ -1,5 +1,6 @@
 // list and show: the records of the data file.
 #include "cli/CliCommands.h"
+#include "core/browse/RecordScan.h"
 #include "core/store/DataFile.h"
 #include "core/text/Cp932Codec.h"
 
@@ -82,14 +83,14 @@ int RunList(CliContext& ctx) {
     const bool ok = LoadStore(ctx, store);
     if (format == "tsv") {
         for (int i = 0; i < store.Count(); ++i)
-            PutTsvLine(ctx, store.RecordAt(i));
+            PutTsvLine(ctx, store.IdAt(i)->Rec);
     } else {
         // JSON is UTF-8 by definition; --raw keeps the CP932 bytes inside the strings.
         std::string out = "[";
         for (int i = 0; i < store.Count(); ++i) {
             out += i ? ",\n {" : "\n {";
             for (int f = 0; f < kFieldCount; ++f) {
-                const std::string v(store.RecordAt(i).Get(static_cast<Field>(f)));
+                const std::string v(store.IdAt(i)->Rec.Get(static_cast<Field>(f)));
                 out += (f ? ", " : "") + JsonString(kFieldNames[f]) + ": " +
                        JsonString(OutputField(ctx, v), ctx.Raw);
             }
@@ -106,15 +107,14 @@ int RunShow(CliContext& ctx) {
         PrintUsage(ctx.Err);
         return 2;
     }
-    TIdStore store;
-    const bool ok = LoadStore(ctx, store);
-    const Bytes id = ArgText(ctx, ctx.Args[0]);
-    const int pos = store.FindID(id);
-    if (pos < 0) {
+    // One pass over the file finds the record: no sorted lists are built for one answer.
+    FindIdScan find(ArgText(ctx, ctx.Args[0]));
+    const bool ok = ScanStore(ctx, [&](const TIdRecord& rec) { find.Visit(rec); });
+    if (!find.Found()) {
         std::fprintf(ctx.Err, "ID[%s]は登録されていません。\n", ctx.Args[0].c_str());
         return 1;
     }
-    PutTsvLine(ctx, store.RecordAt(pos));
+    PutTsvLine(ctx, find.Record());
     return ok ? 0 : 1;
 }
 

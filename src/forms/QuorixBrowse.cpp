@@ -69,7 +69,8 @@ void TQuorixForm::IDlistClick() {
         StampChanged = true;
     }
     SetListData(node->Rec);
-    SetHandleComboIndex(node->HandleIndex);
+    // Its place among the handles, found without sorting them all right after a load.
+    SetHandleComboIndex(Store.HandleIndexOf(node));
 }
 
 void TQuorixForm::HandleComboChange() {

@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -65,6 +66,19 @@ constexpr int kFrontCheckMs = 300;
 
 QString Shown(BytesView bytes) {
     return QString::fromStdString(DecodeCp932(bytes));
+}
+
+// With QUORIX_TRACE_PICK set, the moment (ms since the epoch) a picked known record is on
+// display, for measuring copy -> record shown from outside.
+void TraceShown(const Bytes& id) {
+    static const bool trace = qEnvironmentVariableIsSet("QUORIX_TRACE_PICK");
+    if (!trace)
+        return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(stderr, "QuorixW record shown %lld %s\n", static_cast<long long>(ms), id.c_str());
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -150,10 +164,12 @@ void TQuorixForm::PickTimerTimer() {
     SearchPanel->SetMultiSelect(false);
     SetIDlistIndex(outcome.Row);
     if (outcome.Kind == PickKind::OneKnown) {
+        const Bytes line(Results.At(0).Text);
         Results.Clear();
         PickNo->setText(QStringLiteral("0"));
         PickStampPending = true;
         IDlistClick();
+        TraceShown(Bytes(ResultList::LineId(line)));
         return;
     }
 

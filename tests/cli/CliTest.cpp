@@ -143,6 +143,60 @@ TEST(CliLoad, DamagedFileReportsAndPrintsWhatWasRead) {
     EXPECT_EQ(missing.Err, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + dir.File("none.dat") + "]がありません。\n");
 }
 
+// show and search read the file in one pass, yet answer as over the loaded store: records in
+// ID order whatever the file's order, the first of equal IDs, and a damaged or missing file
+// reported before the answer from the records that could be read.
+TEST(CliShowSearch, AnswerAsTheLoadedStoreDoes) {
+    TempDir dir;
+    auto raw = [](const TIdRecord& r) {
+        return std::string(reinterpret_cast<const char*>(r.Bytes.data()), TIdRecord::kSize);
+    };
+    TIdRecord header;
+    header.Set(Field::ID, "v1.22");
+    const std::string unsorted =
+        raw(header) + raw(Record({{Field::ID, "ZZZ00001"}, {Field::Memo1, "tea"}})) +
+        raw(Record({{Field::ID, "abc00001"}, {Field::Handle, "first"}, {Field::Memo7, "tea"}})) +
+        raw(Record({{Field::ID, "ABC00001"}, {Field::Handle, "second"}, {Field::Memo2, "tea"}}));
+    WriteAll(dir.File("u.dat"), unsorted);
+    WriteAll(dir.File("cut.dat"), unsorted.substr(0, unsorted.size() - 10));
+    const std::string pastEnd = "読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました\n";
+    const std::string none = dir.File("none.dat");
+    const std::string noFile = "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + none + "]がありません。\n";
+    struct Case {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Out, Err;
+    } cases[] = {
+        {{"show", "ABC00001", "--data", dir.File("u.dat")},
+         0,
+         "abc00001\tfirst\t\t\t\t\t\t\ttea\t\t\n",
+         ""},
+        {{"search", "tea", "--data", dir.File("u.dat")},
+         0,
+         "known\tabc00001 first\nknown\tABC00001 second\nknown\tZZZ00001 \n",
+         ""},
+        {{"show", "zzz00001", "--data", dir.File("cut.dat")},
+         1,
+         "ZZZ00001\t\ttea\t\t\t\t\t\t\t\t\n",
+         pastEnd},
+        {{"search", "tea", "--data", dir.File("cut.dat")},
+         1,
+         "known\tabc00001 first\nknown\tZZZ00001 \n",
+         pastEnd},
+        {{"show", "ABC00001", "--data", none},
+         1,
+         "",
+         noFile + "ID[ABC00001]は登録されていません。\n"},
+        {{"search", "tea", "--data", none}, 1, "", noFile + "一致するデータがありません。\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCli(c.Args);
+        EXPECT_EQ(r.Status, c.Status) << c.Args[0] << " " << c.Args[3];
+        EXPECT_EQ(r.Out, c.Out) << c.Args[0] << " " << c.Args[3];
+        EXPECT_EQ(r.Err, c.Err) << c.Args[0] << " " << c.Args[3];
+    }
+}
+
 TEST(CliUsage, ErrorsExit2WithTheUsageText) {
     TempDir dir;
     const std::string data = MakeDataFile(dir);

@@ -3,7 +3,7 @@
 # empty one (header only), the time from starting the process until its main window is
 # mapped, and the process's peak resident memory (VmHWM) once the window is up. Prints
 # the figures of every run, their medians and the ratios of the goal:
-#   time(full) / time(empty)                      goal: at most 1.15
+#   time(full) / time(empty)                      goal: at most 1.1
 #   (peak(full) - peak(empty)) / size of the file  goal: at most 1.1
 # Usage: tests/e2e/measure_startup.sh [RUNS]   (5 runs of each by default)
 # QUORIXW_BIN defaults to build/bin/QuorixW of this checkout.
@@ -69,7 +69,7 @@ e_kb="$(printf '%s\n' "${empty_kb[@]}" | median)"
 f_kb="$(printf '%s\n' "${full_kb[@]}" | median)"
 echo "data file: $RECORDS records, $full_size bytes"
 echo "start-up to main window (median of $RUNS): empty $e_ms ms, full $f_ms ms," \
-    "ratio $(awk -v a="$f_ms" -v b="$e_ms" 'BEGIN {printf "%.2f", a / b}') (goal <= 1.15)"
+    "ratio $(awk -v a="$f_ms" -v b="$e_ms" 'BEGIN {printf "%.2f", a / b}') (goal <= 1.1)"
 echo "start-up ratio full / empty, median of the $RUNS pairs (steadier on a busy machine):" \
     "$(printf '%s\n' "${pair_ratio[@]}" | median)"
 echo "peak RSS (median of $RUNS): empty $e_kb kB, full $f_kb kB," \

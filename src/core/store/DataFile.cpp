@@ -88,6 +88,41 @@ TIdRecord ConvertRecord(const unsigned char* bytes, int recordSize) {
     return rec;
 }
 
+namespace {
+
+// Reads the header record and chooses the layout: the record size, or 0 when `result` now
+// holds the failure (a short or failed read, or no data file).
+int ReadHeader(ByteSource& src, const std::string& name, LoadResult& result) {
+    // The version text sits in the first field of the first (smallest) record.
+    unsigned char head[TIdRecord::kSize];
+    std::size_t got = 0;
+    auto fail = [&](int err) {
+        result.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
+        return 0;
+    };
+    if (int err = src.Read(head, kSmallestRecord, got))
+        return fail(err);
+    if (got < static_cast<std::size_t>(kSmallestRecord))
+        return fail(kErrReadPastEnd);
+    const int recSize = RecordSizeForVersion(OldField(head, {0, 8}));
+    if (recSize == 0) {
+        result.Fail(IoStatus::NotDataFile, 0,
+                    "[" + name + "]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。");
+        return 0;
+    }
+    result.RecordSize = recSize;
+    // The rest of the header record.
+    if (recSize > kSmallestRecord) {
+        if (int err = src.Read(head + kSmallestRecord, recSize - kSmallestRecord, got))
+            return fail(err);
+        if (got < static_cast<std::size_t>(recSize - kSmallestRecord))
+            return fail(kErrReadPastEnd);
+    }
+    return recSize;
+}
+
+} // namespace
+
 LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& store,
                         const LoadProgress& progress) {
     LoadResult result;
@@ -103,30 +138,12 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
     };
 
     try {
-        // The version text sits in the first field of the first (smallest) record.
-        unsigned char head[TIdRecord::kSize];
-        std::size_t got = 0;
-        if (int err = src.Read(head, kSmallestRecord, got))
-            return fail(err);
-        if (got < static_cast<std::size_t>(kSmallestRecord))
-            return fail(kErrReadPastEnd);
-        const int recSize = RecordSizeForVersion(OldField(head, {0, 8}));
-        if (recSize == 0) {
-            result.Fail(IoStatus::NotDataFile, 0,
-                        "[" + name + "]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。");
+        const int recSize = ReadHeader(src, name, result);
+        if (recSize == 0)
             return result;
-        }
-        result.RecordSize = recSize;
         const std::int64_t size = src.Size();
         const std::int64_t total = size >= 0 ? size / recSize : 0;
-
-        // The rest of the header record.
-        if (recSize > kSmallestRecord) {
-            if (int err = src.Read(head + kSmallestRecord, recSize - kSmallestRecord, got))
-                return fail(err);
-            if (got < static_cast<std::size_t>(recSize - kSmallestRecord))
-                return fail(kErrReadPastEnd);
-        }
+        std::size_t got = 0;
         std::int64_t counter = 1;
         if (progress)
             progress(counter, total);
@@ -188,19 +205,87 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
     return result;
 }
 
-LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress) {
+LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVisitor& visit) {
+    LoadResult result;
+    auto fail = [&](int err) {
+        result.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
+        return result;
+    };
+    try {
+        const int recSize = ReadHeader(src, name, result);
+        if (recSize == 0)
+            return result;
+        // A small buffer used over and over stays in the processor's cache, as a plain copy of
+        // the file would.
+        const std::size_t perChunk = 128;
+        const auto size = static_cast<std::size_t>(recSize);
+        std::vector<unsigned char> buf(perChunk * size);
+        TIdRecord converted;
+        for (;;) {
+            std::size_t got = 0;
+            if (int err = src.Read(buf.data(), buf.size(), got))
+                return fail(err);
+            const std::size_t whole = got / size;
+            for (std::size_t i = 0; i < whole; ++i) {
+                const unsigned char* bytes = buf.data() + i * size;
+                if (recSize == static_cast<int>(TIdRecord::kSize)) {
+                    std::memcpy(converted.Bytes.data(), bytes, TIdRecord::kSize);
+                } else {
+                    converted = TIdRecord{};
+                    ConvertInto(converted, bytes, recSize);
+                }
+                ++result.Records;
+                visit(converted);
+            }
+            if (got % size != 0)
+                return fail(kErrReadPastEnd);
+            if (got < buf.size())
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(ENOMEM);
+    }
+    return result;
+}
+
+namespace {
+
+// Opens a data file for reading; a failure is put into `result` with its message.
+int OpenDataFile(const std::string& path, LoadResult& result) {
     int fd = -1;
     if (const int err = OpenRegularFile(path, fd)) {
-        LoadResult r;
         if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == EINVAL)
-            r.Fail(IoStatus::Missing, err, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。");
+            result.Fail(IoStatus::Missing, err, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + path + "]がありません。");
         else
-            r.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
-        return r;
+            result.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
+        return -1;
     }
+    return fd;
+}
+
+} // namespace
+
+LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress) {
+    LoadResult failed;
+    const int fd = OpenDataFile(path, failed);
+    if (fd < 0)
+        return failed;
     const FileStamp stamp = FileStamp::OfDescriptor(fd);
     FdSource src(fd);
     LoadResult r = ReadDataFile(src, path, store, progress);
+    ::close(fd);
+    r.Stamp = stamp;
+    return r;
+}
+
+LoadResult ScanDataFile(const std::string& path, const RecordVisitor& visit) {
+    LoadResult failed;
+    const int fd = OpenDataFile(path, failed);
+    if (fd < 0)
+        return failed;
+    const FileStamp stamp = FileStamp::OfDescriptor(fd);
+    FdSource src(fd);
+    LoadResult r = ScanDataFile(src, path, visit);
     ::close(fd);
     r.Stamp = stamp;
     return r;
@@ -212,7 +297,7 @@ SaveResult WriteDataFile(ByteSink& sink, const TIdStore& store) {
     if (int err = sink.Write(header.Bytes.data(), TIdRecord::kSize))
         return WriteFailure(err);
     for (int i = 0; i < store.Count(); ++i)
-        if (int err = sink.Write(store.RecordAt(i).Record().Bytes.data(), TIdRecord::kSize))
+        if (int err = sink.Write(store.IdAt(i)->Rec.Record().Bytes.data(), TIdRecord::kSize))
             return WriteFailure(err);
     return {};
 }

@@ -42,6 +42,15 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
 LoadResult LoadDataFile(const std::string& path, TIdStore& store,
                         const LoadProgress& progress = {});
 
+// One pass over the records of a data file, without a store: `visit` sees each record, in
+// the file's order, widened to the current layout as the loader widens it. The result (status,
+// message, records seen) is the one LoadDataFile gives for the same file, and a failure
+// part-way comes after the records read before it. For a command that looks at every record
+// once and needs neither sorted list.
+using RecordVisitor = std::function<void(const TIdRecord& rec)>;
+LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVisitor& visit);
+LoadResult ScanDataFile(const std::string& path, const RecordVisitor& visit);
+
 // Status: Ok or WriteError, with the message "書込ｴﾗｰ: " + the failure's text.
 using SaveResult = IoResult;
 

@@ -111,6 +111,7 @@ int TIdStore::IdInsertPos(BytesView id) const {
 }
 
 int TIdStore::HandleInsertPos(BytesView handle) const {
+    BuildHandleOrder();
     auto it = std::upper_bound(
         FHandleCombo.begin(), FHandleCombo.end(), handle,
         [](BytesView v, const TIdNode* n) { return CompareFolded(v, HandleText(n)) < 0; });
@@ -118,6 +119,7 @@ int TIdStore::HandleInsertPos(BytesView handle) const {
 }
 
 int TIdStore::Insert(const TIdRecord& rec) {
+    BuildHandleOrder();
     const int idPos = IdInsertPos(rec.ID());
     const int handlePos = HandleInsertPos(rec.Handle());
     Reserve1(FIdList);
@@ -140,6 +142,7 @@ int TIdStore::Insert(const TIdRecord& rec) {
 void TIdStore::Remove(int idPos) {
     if (idPos < 0 || idPos >= Count())
         return;
+    BuildHandleOrder();
     TIdNode* node = FIdList[static_cast<std::size_t>(idPos)];
     const int handlePos = node->HandleIndex;
     if (FObserver)
@@ -154,6 +157,8 @@ void TIdStore::Remove(int idPos) {
 }
 
 void TIdStore::ReplaceHandle(const TIdNode* node, BytesView handle) {
+    // The entry keeps the place it has in the order as it stands.
+    BuildHandleOrder();
     // The node is one of this store's own, so its record may be changed here.
     const_cast<TIdNode*>(node)->Rec.SetHandle(handle);
     if (FObserver)
@@ -174,7 +179,75 @@ int TIdStore::FindID(BytesView id) const {
     return -1;
 }
 
+void TIdStore::BuildHandleOrder() const {
+    if (!FHandleOrderPending)
+        return;
+    SortLoadedHandles();
+    for (std::size_t i = 0; i < FHandleCombo.size(); ++i)
+        FHandleCombo[i]->HandleIndex = static_cast<std::int32_t>(i);
+    FHandleOrderPending = false;
+    FKnownHandleNode = nullptr;
+}
+
+const TIdNode* TIdStore::PendingHandleAt(int i) const {
+    if (FKnownHandleNode && i == FKnownHandleNode->HandleIndex)
+        return FKnownHandleNode;
+    if (i != 0) {
+        BuildHandleOrder();
+        return FHandleCombo[static_cast<std::size_t>(i)];
+    }
+    // The first entry: the smallest handle, the first in the file among equal ones.
+    const TIdNode* first = FHandleCombo.front();
+    HandleSortKey best = MakeHandleKey(first->Rec.Handle(), 0);
+    for (const TIdNode* n : FHandleCombo) {
+        const HandleSortKey k = MakeHandleKey(n->Rec.Handle(), 0);
+        if (k < best) { // Index 0 in both: equal keys keep the earlier node
+            best = k;
+            first = n;
+        }
+    }
+    const_cast<TIdNode*>(first)->HandleIndex = 0;
+    FKnownHandleNode = first;
+    return first;
+}
+
+int TIdStore::HandleIndexOf(const TIdNode* node) const {
+    if (!FHandleOrderPending || node == FKnownHandleNode)
+        return node->HandleIndex;
+    // In the order a build would give (by folded handle, equal handles in the file's order,
+    // which is the order of FHandleCombo meanwhile): the entries before the node are those
+    // with a smaller key, and those with an equal key that come earlier in the file.
+    const HandleSortKey mine = MakeHandleKey(node->Rec.Handle(), 0);
+    auto less = [](const HandleSortKey& a, const HandleSortKey& b) {
+        for (int i = 0; i < 3; ++i)
+            if (a.Words[i] != b.Words[i])
+                return a.Words[i] < b.Words[i];
+        return a.Len < b.Len;
+    };
+    int before = 0;
+    bool seen = false;
+    for (const TIdNode* n : FHandleCombo) {
+        if (n == node) {
+            seen = true;
+            continue;
+        }
+        const HandleSortKey k = MakeHandleKey(n->Rec.Handle(), 0);
+        if (less(k, mine) || (!seen && !less(mine, k)))
+            ++before;
+    }
+    // Only the one node whose place is known may be handed out before the build.
+    const_cast<TIdNode*>(node)->HandleIndex = before;
+    FKnownHandleNode = node;
+    return before;
+}
+
 void TIdStore::SearchListIndexSet() {
+    if (FHandleOrderPending) {
+        BuildHandleOrder(); // which numbers the handle positions
+        for (std::size_t i = 0; i < FIdList.size(); ++i)
+            FIdList[i]->IdIndex = static_cast<std::int32_t>(i);
+        return;
+    }
     const std::size_t n = FIdList.size();
     for (std::size_t i = 0; i < n; ++i)
         FIdList[i]->IdIndex = static_cast<std::int32_t>(i);
@@ -185,6 +258,8 @@ void TIdStore::SearchListIndexSet() {
 void TIdStore::AllDataClear() {
     if (FObserver && !FLoading)
         FObserver->BeforeReset();
+    FHandleOrderPending = false;
+    FKnownHandleNode = nullptr;
     FIdList.clear();
     FHandleCombo.clear();
     FIdKeys.clear();
@@ -196,6 +271,8 @@ void TIdStore::AllDataClear() {
 void TIdStore::BeginLoad() {
     if (FObserver)
         FObserver->BeforeReset();
+    // Whatever was loaded before gets its order now, so that the new records can join it.
+    BuildHandleOrder();
     FLoading = true;
 }
 
@@ -275,7 +352,7 @@ void TIdStore::SortLoadedIds() {
     }
 }
 
-void TIdStore::SortLoadedHandles() {
+void TIdStore::SortLoadedHandles() const {
     const std::size_t n = FHandleCombo.size();
     try {
         std::vector<HandleSortKey> keys;
@@ -301,9 +378,15 @@ void TIdStore::SortLoadedHandles() {
 }
 
 void TIdStore::FinishLoad() {
-    SortLoadedHandles();
     SortLoadedIds();
-    SearchListIndexSet();
+    const std::size_t n = FIdList.size();
+    for (std::size_t i = 0; i < n; ++i)
+        FIdList[i]->IdIndex = static_cast<std::int32_t>(i);
+    // The handles are sorted when first needed.
+    FHandleOrderPending = n > 1;
+    FKnownHandleNode = nullptr;
+    if (n == 1)
+        FHandleCombo[0]->HandleIndex = 0;
     FLoading = false;
     if (FObserver)
         FObserver->AfterReset();

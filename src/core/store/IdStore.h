@@ -3,6 +3,12 @@
 // ID, `HandleCombo` by handle; both compare with case folded (CaseFold.h) and put a new
 // entry after the entries equal to it. Every node knows its two positions (IdIndex,
 // HandleIndex), renumbered after every insertion and removal.
+//
+// A load puts the nodes in ID order at once, but builds the handle order only when something
+// first needs it (HandleAt, a change of the store, or BuildHandleOrder, which the program
+// calls once its window shows): a lookup by ID or the start-up display of one record does not
+// wait for 65,534 handles to be sorted. HandleIndexOf finds one node's place in the handle
+// order without building it all.
 #include "core/store/IdRecord.h"
 
 #include <cstdint>
@@ -50,7 +56,7 @@ private:
 struct TIdNode {
     TStoredRecord Rec;             // the node owns its record
     std::int32_t IdIndex = -1;     // position in IDlist
-    std::int32_t HandleIndex = -1; // position in HandleCombo
+    std::int32_t HandleIndex = -1; // position in HandleCombo (see TIdStore::HandleIndexOf)
 };
 
 // Told about every change of the store, before and after it, so that views can follow.
@@ -80,8 +86,25 @@ public:
     // store: its list positions are the store's to keep; its record is changed through
     // RecordAt, which can set every field but the ID.
     const TIdNode* IdAt(int i) const { return FIdList[static_cast<std::size_t>(i)]; }
-    const TIdNode* HandleAt(int i) const { return FHandleCombo[static_cast<std::size_t>(i)]; }
+    // Builds the handle order first when a load left it to be built, unless `i` is the place
+    // that HandleIndexOf last found, or the first entry (which a list view asks for at once).
+    const TIdNode* HandleAt(int i) const {
+        if (FHandleOrderPending)
+            return PendingHandleAt(i);
+        return FHandleCombo[static_cast<std::size_t>(i)];
+    }
+    // The node's position in HandleCombo, as its HandleIndex holds once the handle order is
+    // built. While a load left that order to be built, the position is counted without
+    // building it, and the node's HandleIndex is set to it.
+    int HandleIndexOf(const TIdNode* node) const;
+    // Sorts the handles of the last load and renumbers HandleIndex, if that is still to do.
+    void BuildHandleOrder() const;
+    bool HandleOrderPending() const { return FHandleOrderPending; }
+    // The handle order is built first: a handle set through the record must keep the place
+    // its entry had (IdAt(i)->Rec reads a record without that).
     TStoredRecord& RecordAt(int idPos) const {
+        if (FHandleOrderPending)
+            BuildHandleOrder();
         return FIdList[static_cast<std::size_t>(idPos)]->Rec;
     }
 
@@ -135,12 +158,16 @@ private:
     TIdNode* NewNode();
     void FreeNode(TIdNode* node);
     void SortLoadedIds();
-    void SortLoadedHandles();
+    void SortLoadedHandles() const;
+    const TIdNode* PendingHandleAt(int i) const;
 
     std::unique_ptr<class NodePool> FPool;
-    std::vector<TIdNode*> FIdList;      // owns the nodes (through FPool)
-    std::vector<TIdNode*> FHandleCombo; // the same nodes, by handle
-    std::vector<std::uint64_t> FIdKeys; // IdKey of each IDlist entry
+    std::vector<TIdNode*> FIdList; // owns the nodes (through FPool)
+    // The same nodes, by handle; in the file's order while FHandleOrderPending.
+    mutable std::vector<TIdNode*> FHandleCombo;
+    mutable bool FHandleOrderPending = false;
+    mutable const TIdNode* FKnownHandleNode = nullptr; // placed by HandleIndexOf meanwhile
+    std::vector<std::uint64_t> FIdKeys;                // IdKey of each IDlist entry
     StoreObserver* FObserver = nullptr;
     bool FLoading = false;
     TIdNode* FRun = nullptr; // the nodes ReserveLoaded handed out, until CommitLoaded

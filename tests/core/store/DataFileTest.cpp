@@ -351,3 +351,47 @@ TEST(DataFileWrite, ReadOnlyFileAndMissingFolderAreRefused) {
     r = SaveDataFile(dir.File("no/such/dir.dat"), store);
     EXPECT_EQ(r.Message, "書込ｴﾗｰ: ﾌｧｲﾙが見つかりません");
 }
+
+// A pass over the records without a store reads what loading reads: the same status, message
+// and records (widened alike), for every layout and every failure.
+TEST(DataFileScan, SeesTheRecordsAndFailuresThatLoadingSees) {
+    const std::string rec626 =
+        OldRecord(626, {{0, "ABC12345"}, {9, "han"}, {520, "seven"}, {601, "2001/01/01 1:00:00"}});
+    const std::string rec234 =
+        OldRecord(234, {{0, "DEF12345"}, {9, "old"}, {184, "memo7"}, {209, "1999/12/31 0:00:00"}});
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"current, unsorted", Header(651, "v1.22") + FallingRecords(300)},
+        {"626", Header(626, "v1.1") + rec626 + rec626},
+        {"234", Header(234, "v1.0") + rec234},
+        {"zero bytes", ""},
+        {"shorter than 234", std::string(100, 'v')},
+        {"capital V", Header(651, "V1.22") + Rec651("AAA00001", "")},
+        {"header only", Header(651, "v1.22")},
+        {"truncated header", Header(651, "v1.22").substr(0, 300)},
+        {"truncated last record",
+         Header(651, "v1.22") + FallingRecords(200) + Rec651("BBB00002", "b").substr(0, 100)},
+        {"truncated 234", Header(234, "v1.0") + rec234 + rec234.substr(0, 7)},
+    };
+    for (const auto& [what, bytes] : files) {
+        TIdStore loaded;
+        const LoadResult l = LoadBytes(bytes, loaded);
+        TIdStore seen; // the records the pass saw, put in ID order as loading puts them
+        MemorySource src(bytes);
+        const LoadResult s =
+            ScanDataFile(src, "x.dat", [&](const TIdRecord& r) { seen.Insert(r); });
+        EXPECT_EQ(s.Status, l.Status) << what;
+        EXPECT_EQ(s.Message, l.Message) << what;
+        EXPECT_EQ(s.RecordSize, l.RecordSize) << what;
+        EXPECT_EQ(s.Records, l.Records) << what;
+        ASSERT_EQ(seen.Count(), loaded.Count()) << what;
+        for (int i = 0; i < seen.Count(); ++i)
+            EXPECT_EQ(seen.RecordAt(i).Record().Bytes, loaded.RecordAt(i).Record().Bytes)
+                << what << " record " << i;
+    }
+
+    TempDir dir;
+    const std::string missing = dir.File("none.dat");
+    const LoadResult r = ScanDataFile(missing, [](const TIdRecord&) { ADD_FAILURE(); });
+    EXPECT_EQ(r.Status, IoStatus::Missing);
+    EXPECT_EQ(r.Message, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + missing + "]がありません。");
+}

@@ -306,3 +306,81 @@ TEST(Store, FindIdAgreesWithAScanForOddIds) {
         EXPECT_EQ(s.IdKeys().size(), static_cast<std::size_t>(s.Count()));
     }
 }
+
+namespace {
+// Records in no order, with handles equal but for case, empty handles and one handle that is
+// a prefix of another, loaded as a data file is loaded.
+const std::vector<TIdRecord>& Unsorted() {
+    static const std::vector<TIdRecord> recs = {
+        Rec("ZZZ00001", "kay"), Rec("AAA00001", "Kay"), Rec("MMM00001", ""),
+        Rec("BBB00001", "al"),  Rec("CCC00001", "Al"),  Rec("DDD00001", "alan"),
+        Rec("EEE00001", ""),    Rec("FFF00001", "_x"),  Rec("GGG00001", "KAY"),
+    };
+    return recs;
+}
+
+void LoadAsFile(TIdStore& s) {
+    s.BeginLoad();
+    for (const auto& r : Unsorted())
+        s.AppendLoaded(r);
+    s.FinishLoad();
+}
+} // namespace
+
+// A load leaves the handle order to be built on first use; whatever comes first (the place of
+// one node, an entry, or a change to the store), the order and the positions are those of a
+// store that inserted the same records one by one.
+TEST(Store, HandleOrderBuiltOnFirstUseIsTheInsertedOrder) {
+    TIdStore inserted;
+    for (const auto& r : Unsorted())
+        inserted.Insert(r);
+
+    {
+        TIdStore s;
+        LoadAsFile(s);
+        // The first entry, which a list view asks for at once, without the build.
+        EXPECT_EQ(s.HandleAt(0)->Rec.ID(), inserted.HandleAt(0)->Rec.ID());
+        EXPECT_TRUE(s.HandleOrderPending());
+        EXPECT_EQ(s.HandleIndexOf(s.HandleAt(0)), 0);
+        EXPECT_EQ(Handles(s), Handles(inserted));
+        ExpectIndexesMatch(s);
+    }
+    for (int i = 0; i < inserted.Count(); ++i) {
+        TIdStore s;
+        LoadAsFile(s);
+        EXPECT_TRUE(s.HandleOrderPending());
+        EXPECT_EQ(Ids(s), Ids(inserted));
+        const int pos = s.HandleIndexOf(s.IdAt(i));
+        EXPECT_EQ(pos, inserted.IdAt(i)->HandleIndex) << i;
+        EXPECT_EQ(s.HandleAt(pos), s.IdAt(i)) << i; // that one entry, without the build
+        EXPECT_TRUE(s.HandleOrderPending());
+        EXPECT_EQ(Handles(s), Handles(inserted));
+        EXPECT_FALSE(s.HandleOrderPending());
+        ExpectIndexesMatch(s);
+    }
+
+    const std::vector<std::pair<const char*, void (*)(TIdStore&)>> changes = {
+        {"insert", [](TIdStore& s) { s.Insert(Rec("HHH00001", "alb")); }},
+        {"remove", [](TIdStore& s) { s.Remove(3); }},
+        {"replace handle", [](TIdStore& s) { s.ReplaceHandle(s.IdAt(0), "zz"); }},
+        {"handle set through the record",
+         [](TIdStore& s) {
+             s.RecordAt(0).SetHandle("zz");
+             s.ReplaceHandle(s.IdAt(0), "zz");
+         }},
+        {"renumber", [](TIdStore& s) { s.SearchListIndexSet(); }},
+        {"build", [](TIdStore& s) { s.BuildHandleOrder(); }},
+        {"load again", [](TIdStore& s) { LoadAsFile(s); }},
+    };
+    for (const auto& [what, change] : changes) {
+        TIdStore s, expected;
+        LoadAsFile(s);
+        for (const auto& r : Unsorted())
+            expected.Insert(r);
+        change(s);
+        change(expected);
+        EXPECT_EQ(Ids(s), Ids(expected)) << what;
+        EXPECT_EQ(Handles(s), Handles(expected)) << what;
+        ExpectIndexesMatch(s);
+    }
+}

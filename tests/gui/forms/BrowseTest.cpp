@@ -32,13 +32,30 @@ private slots:
     void lastSelectionRestored_data() {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<int>("selected");
-        QTest::newRow("entry 1") << "[LastData]\r\nIDList=1\r\n" << 1;
-        QTest::newRow("beyond the list") << "[LastData]\r\nIDList=5\r\n" << -1;
-        QTest::newRow("none") << "" << -1;
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("handle");
+        QTest::newRow("entry 1") << "[LastData]\r\nIDList=1\r\n"
+                                 << 1 << "second"
+                                 << "same";
+        QTest::newRow("entry 0, last by handle") << "[LastData]\r\nIDList=0\r\n"
+                                                 << 0 << "first"
+                                                 << "zed";
+        QTest::newRow("entry 2") << "[LastData]\r\nIDList=2\r\n"
+                                 << 2 << "third"
+                                 << "same";
+        QTest::newRow("beyond the list") << "[LastData]\r\nIDList=5\r\n"
+                                         << -1 << ""
+                                         << "";
+        QTest::newRow("none") << "" << -1 << ""
+                              << "";
     }
+    // The handle list shows the handle of the record restored, before and after its order is
+    // built in full.
     void lastSelectionRestored() {
         QFETCH(QString, ini);
         QFETCH(int, selected);
+        QFETCH(QString, memo);
+        QFETCH(QString, handle);
         Started s(ini.toStdString());
         QCOMPARE(s.F->IDlistIndex(), selected);
         if (selected < 0) {
@@ -46,9 +63,14 @@ private slots:
             QCOMPARE(s.F->HandleComboIndex(), -1);
             return;
         }
-        QCOMPARE(s.F->MemoCell(1, 0), std::string("second"));
+        QCOMPARE(s.F->MemoCell(1, 0), memo.toStdString());
         QCOMPARE(s.F->MemoCell(1, 7), std::string("2020/01/02 3:04:05"));
-        QCOMPARE(s.F->HandleComboIndex(), s.F->Store.IdAt(1)->HandleIndex);
+        QCOMPARE(s.F->HandleCombo->currentText(), handle);
+        QCOMPARE(s.F->HandleComboIndex(), s.F->Store.IdAt(selected)->HandleIndex);
+        s.F->Store.BuildHandleOrder();
+        QCOMPARE(s.F->HandleComboIndex(), s.F->Store.IdAt(selected)->HandleIndex);
+        QCOMPARE(s.F->Store.HandleAt(s.F->HandleComboIndex()), s.F->Store.IdAt(selected));
+        QCOMPARE(s.F->HandleCombo->currentText(), handle);
     }
 
     void pendingPickStampsOnceAndOnlyThen() {
