@@ -21,6 +21,7 @@
 #include "forms/TitleEdit.h"
 #include "platform/Clipboard.h"
 #include "platform/HotKey.h"
+#include "platform/PickNotice.h"
 #include "platform/WindowPlace.h"
 #include "platform/WindowState.h"
 
@@ -120,6 +121,7 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     AppDir = env.AppDir;
     FHotKey = env.HotKey;
     FWindowState = env.WindowState;
+    FNotice = env.Notice;
     setObjectName(QStringLiteral("QuorixForm"));
     setWindowTitle(QStringLiteral("QuorixWin"));
     resize(kDesignWidth - kFrameWidth, kHiddenPanelHeight - kFrameHeight);

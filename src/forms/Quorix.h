@@ -42,6 +42,7 @@ namespace quorix {
 
 class ClipboardPort;
 class HotKeyPort;
+class PickNoticePort;
 class MemoGridModel;
 class TOptionForm;
 class TTaskTray;
@@ -70,6 +71,9 @@ struct FormEnv {
     // that suit the platform it runs on.
     HotKeyPort* HotKey = nullptr;
     WindowStatePort* WindowState = nullptr;
+    // The desktop notice of a pick the window could not show in front; when not given, the
+    // session's (none outside Wayland).
+    PickNoticePort* Notice = nullptr;
     // Called when a close of the main window was accepted: the program ends then. The
     // program never ends because its last visible window closed (a message box shown while
     // the main window is hidden in the tray is such a window). Empty in tests.
@@ -182,6 +186,11 @@ public:
     void AllRegistClick();
     // Picks every line with an ID from a log file into the result list.
     void FromLogClick();
+    // Where the window has not come forward shortly after a pick, the pick is also told as
+    // a desktop notice; activating the notice brings the window (or its open question)
+    // forward with the token the notification server gave.
+    void NoticeIfHidden(const QString& summary, const QString& body);
+    void PickNoticeActivated(const QString& activationToken);
 
     // --- registering, editing, deleting (QuorixRecords.cpp)
     // Empties the entry dialog's edits and puts the current titles on its labels.
@@ -385,6 +394,8 @@ private:
     HotKeyPort* FHotKey = nullptr;
     bool FNoHotKeySaid = false;
     WindowStatePort* FWindowState = nullptr;
+    std::unique_ptr<PickNoticePort> FOwnNotice;
+    PickNoticePort* FNotice = nullptr;
     QObject* FResidencyFilter = nullptr;
     QWidget* FHelpWindow = nullptr;
     int FPickPauses = 0;

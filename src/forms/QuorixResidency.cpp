@@ -13,6 +13,7 @@
 #include "forms/Option.h"
 #include "forms/Quorix.h"
 #include "platform/HotKey.h"
+#include "platform/PickNotice.h"
 #include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 #include "resources/Resources.h"
@@ -97,6 +98,12 @@ void TQuorixForm::BuildResidency() {
         FOwnWindowState = MakeWindowState();
         FWindowState = FOwnWindowState.get();
     }
+    if (!FNotice) {
+        FOwnNotice = MakePickNotice();
+        FNotice = FOwnNotice.get();
+    }
+    if (FNotice)
+        FNotice->OnActivated = [this](const QString& token) { PickNoticeActivated(token); };
 
     TaskTray = new TTaskTray(this);
     TaskTray->setObjectName(QStringLiteral("TaskTray"));

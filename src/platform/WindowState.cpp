@@ -26,6 +26,10 @@ private:
 
 } // namespace
 
+bool WindowStatePort::InFront() const {
+    return QGuiApplication::focusWindow() != nullptr;
+}
+
 std::unique_ptr<WindowStatePort> MakePlainWindowState() {
     return std::make_unique<PlainWindowState>();
 }
