@@ -179,13 +179,15 @@ private slots:
     }
 
     // Save-as to a name that differs only in letter case from one file there asks about that
-    // file and writes it; with two such files the name chosen is a new file.
+    // file and writes it (keeping the file it replaces as a backup); with two such files the
+    // name chosen is a new file.
     void saveAsToANameInAnotherLetterCase_data() {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("meant");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("one match") << QStringList{"OTHER.DAT"} << "OTHER.DAT"
-                                   << QStringList{"OTHER.DAT", "OTHER.ini", "data.dat"};
+        QTest::newRow("one match")
+            << QStringList{"OTHER.DAT"} << "OTHER.DAT"
+            << QStringList{"OTHER.DAT", "OTHER.DAT.backup", "OTHER.ini", "data.dat"};
         QTest::newRow("two matches")
             << QStringList{"OTHER.DAT", "other.DAT"} << ""
             << QStringList{"OTHER.DAT", "Other.dat", "Other.ini", "data.dat", "other.DAT"};
