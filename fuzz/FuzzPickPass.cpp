@@ -1,9 +1,10 @@
 // The clipboard pass over arbitrary bytes: the first 15,999 bytes taken as the pass takes
-// them, passed twice (the second pass must find the text unchanged and touch nothing), and
-// the outcome consistent with the list it left.
+// them (bare LFs as CR LF), passed twice (the second pass must find the text unchanged and touch
+// nothing), and the outcome consistent with the list it left.
 #include "core/pick/PickPass.h"
 #include "core/text/CaseFold.h"
 #include "core/text/Cp932Codec.h"
+#include "core/text/LineBreaks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -37,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read = Bytes(raw);
     if (read.size() > kPickTextLimit)
         read.resize(kPickTextLimit);
+    // Bare LFs taken as CR LF, as the pass takes clipboard text; the limit holds after it.
+    read = CrLfLineBreaks(read, kPickTextLimit);
+    if (read.size() > kPickTextLimit)
+        __builtin_trap();
+    for (std::size_t i = 0; i < read.size(); ++i)
+        if (read[i] == '\n' && (i == 0 || read[i - 1] != '\r'))
+            __builtin_trap();
 
     ResultList list;
     list.Add("OLD00001 old", true);

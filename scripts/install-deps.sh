@@ -7,6 +7,8 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config clang-format ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+  # Qt's own texts (file dialogs, context menus) in the user's language
+  qt6-translations-l10n
   libx11-dev libxcb1-dev libxcb-keysyms1-dev
   # the clipboard of Wayland sessions: libwayland, wayland-scanner and the wlr data-control
   # protocol description
@@ -17,6 +19,14 @@ PACKAGES=(
   # end-to-end harness: X server, window manager, tray, real X clients
   xvfb xauth openbox tint2 xdotool xclip x11-utils wmctrl imagemagick dbus-x11 python3
   at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # the same in a headless Wayland session: compositor with Xwayland and a bar (tray host),
+  # notification server, a native window, Wayland clipboard clients, screenshots, the Qt
+  # Wayland platform; setpriv/runuser (util-linux) run the session as an unprivileged user
+  sway xwayland mako-notifier foot wl-clipboard grim qt6-wayland util-linux dbus-bin
+  # a launcher's activation token for the cases (wl_token)
+  libwayland-dev libwayland-bin wayland-protocols
+  # one program per user (pgrep, another user), the stand-in portal on a private bus
+  procps passwd util-linux dbus-daemon gir1.2-glib-2.0
   # installing and packaging: validators of the desktop entry and metainfo, manual pages,
   # dpkg-shlibdeps for the package's dependencies
   desktop-file-utils appstream man-db dpkg-dev

@@ -1,14 +1,19 @@
 // QuorixW: the program's entry. The splash first, then the application, the command-line
 // check and the forms; then the message loop.
+#include "app/QtTranslations.h"
 #include "app/QuorixApplication.h"
 #include "components/Fonts.h"
 #include "components/PanelButtonAccessible.h"
 #include "core/settings/AppDir.h"
+#include "core/settings/CommandLine.h"
 #include "core/text/Cp932Codec.h"
+#include "forms/InstanceRequests.h"
+#include "forms/QuorixHelp.h"
 #include "forms/QuorixSplash.h"
 #include "forms/StartUp.h"
 #include "platform/Clipboard.h"
 #include "platform/QtUserPrompt.h"
+#include "platform/SingleInstance.h"
 #include "platform/WatchChoice.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "resources/Resources.h"
@@ -19,8 +24,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -114,21 +121,76 @@ quorix::WatchChoice ChooseClipboard(std::unique_ptr<quorix::WaylandClipboard>& w
     return choice;
 }
 
+// One program per user: a later start hands its request (to the front or toggled, another
+// data file) to the running one and ends. False when this start is to end, with `status`.
+bool ClaimInstance(quorix::SingleInstance& instance, const quorix::CommandLine& cl, int& status) {
+    // A missing file is said by this start, as always, and nothing is handed over.
+    if (cl.DataFile && !quorix::FileExists(*cl.DataFile))
+        return true;
+    quorix::InstanceRequest request;
+    request.Action = cl.Toggle ? quorix::InstanceAction::Toggle : quorix::InstanceAction::Show;
+    if (cl.DataFile) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(*cl.DataFile, ec);
+        request.DataFile = ec ? *cl.DataFile : full.string();
+    }
+    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"))
+        request.ActivationToken = token;
+    std::string why;
+    switch (instance.ClaimOrHandOver(request, why)) {
+    case quorix::SingleInstance::Claim::HandedOver:
+        status = 0;
+        return false;
+    case quorix::SingleInstance::Claim::Unreachable:
+        std::fprintf(stderr, "QuorixW: 起動中のQuorixWに要求を渡せません: %s\n", why.c_str());
+        status = 1;
+        return false;
+    case quorix::SingleInstance::Claim::First:
+        if (!why.empty())
+            std::fprintf(stderr, "QuorixW: 二重起動の確認ができません: %s\n", why.c_str());
+        return true;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // The first parameter, taken before the application object reads its own options.
-    std::optional<std::string> param;
-    if (argc > 1)
-        param = std::string(argv[1]);
+    const quorix::CommandLine cl =
+        quorix::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cl.Error.empty()) {
+        std::fprintf(stderr, "QuorixW: 不明なｵﾌﾟｼｮﾝです: %s\n%s", cl.Error.c_str(),
+                     quorix::UsageText().c_str());
+        return 2;
+    }
+    if (cl.Help) {
+        std::fputs(quorix::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (cl.Version) {
+        std::printf("QuorixW %s\n", quorix::kVersionText);
+        return 0;
+    }
+    // The data file: the first parameter that is no option.
+    const std::optional<std::string> param = cl.DataFile;
     const std::string programFile = quorix::ProgramFilePath(argv[0]);
     if (RefuseWithoutCodec(argc, argv))
         return 1;
+    quorix::SingleInstance instance;
+    if (int status = 0; !ClaimInstance(instance, cl, status))
+        return status;
 
     std::unique_ptr<quorix::WaylandClipboard> waylandClipboard;
     const quorix::WatchChoice watch = ChooseClipboard(waylandClipboard);
 
     quorix::TQuorixApplication app(argc, argv);
+    // Later starts reach this one from now on; their requests wait for the main window.
+    quorix::TInstanceRequests requests;
+    instance.OnRequest = [&requests](const quorix::InstanceRequest& r) { requests.Take(r); };
+    if (std::string why; !instance.Listen(why) && !why.empty())
+        std::fprintf(stderr, "QuorixW: 二重起動の確認ができません: %s\n", why.c_str());
+    // Qt's own dialogs and menus in the user's language, as the rest of the desktop.
+    quorix::InstallQtTranslations();
     // The program ends where the main window's close is accepted, never because its last
     // visible window closed (a box shown while the window is in the tray is one).
     QApplication::setQuitOnLastWindowClosed(false);
@@ -170,6 +232,7 @@ int main(int argc, char** argv) {
     if (std::getenv("QUORIX_TRACE_STARTUP"))
         forms->QuorixForm->installEventFilter(&trace);
     quorix::FinishStartUp(*forms);
+    requests.SetForm(forms->QuorixForm.get());
     if (!watch.Warning.empty()) {
         // Said once: the program works, but copies made in other windows go unseen.
         std::fprintf(stderr, "QuorixW: %s\n", watch.Warning.c_str());
@@ -178,6 +241,8 @@ int main(int argc, char** argv) {
                           quorix::BoxButtons::Ok);
     }
     const int rc = QApplication::exec();
+    requests.SetForm(nullptr);
+    instance.OnRequest = nullptr;
     forms.reset();
     app.SetPrompt(nullptr);
     return rc;

@@ -35,6 +35,8 @@ int RunLogPick(CliContext&);
 int RunSearch(CliContext&);
 int RunConvert(CliContext&);
 int RunCopy(CliContext&);
+int RunMerge(CliContext&);
+int RunBackups(CliContext&);
 
 const std::vector<CliCommand>& Commands();
 

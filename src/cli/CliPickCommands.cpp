@@ -7,8 +7,10 @@
 #include "core/pick/Checking.h"
 #include "core/pick/LogPick.h"
 #include "core/store/DataFile.h"
+#include "core/store/FileNameCase.h"
 #include "core/store/IoError.h"
 #include "core/text/Cp932Codec.h"
+#include "core/text/LineBreaks.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -67,10 +69,9 @@ int RunPick(CliContext& ctx) {
         std::fprintf(ctx.Err, "読込ｴﾗｰ: %s\n", IoErrorText(err).c_str());
         return 1;
     }
-    // As the clipboard hands it over: CP932 text, at most 15,999 bytes.
-    Bytes text = ArgText(ctx, input);
-    if (text.size() > kPickTextLimit)
-        text.resize(kPickTextLimit);
+    // As a clipboard pass takes it: CP932 text with bare LFs turned into CR LF, at most
+    // 15,999 bytes of the result.
+    const Bytes text = CrLfLineBreaks(ArgText(ctx, input), kPickTextLimit);
     TIdStore store;
     const bool ok = LoadStore(ctx, store);
     ResultList list;
@@ -83,7 +84,7 @@ int RunLogPick(CliContext& ctx) {
     if (ctx.Args.size() != 1)
         return Usage(ctx);
     LogText log;
-    const LogReadResult read = ReadLogFile(ctx.Args[0], log);
+    const LogReadResult read = ReadLogFile(MeantFileName(ctx.Args[0]), log);
     if (read.Status != IoStatus::Ok)
         std::fprintf(ctx.Err, "%s\n", read.Message.c_str());
     TIdStore store;
@@ -124,6 +125,8 @@ int RunConvert(CliContext& ctx) {
     }
     if (names.size() != 2)
         return Usage(ctx);
+    for (std::string& name : names)
+        name = MeantFileName(name);
     struct stat st {};
     if (!force && ::lstat(names[1].c_str(), &st) == 0) {
         std::fprintf(ctx.Err, "既に[%s]が存在します。(上書きするには --force)\n", names[1].c_str());

@@ -1,6 +1,7 @@
 // quorixw-cli: the command-line companion of QuorixW, sharing its core.
 #include "cli/CliCommands.h"
 #include "core/settings/AppDir.h"
+#include "core/store/FileNameCase.h"
 #include "core/store/IoError.h"
 #include "core/text/Cp932Codec.h"
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
         const std::string appDir = ResolveAppDir(ctx.ProgramFile);
         ctx.DataFile = DefaultDataFileName(ctx.ProgramFile, appDir);
     }
+    // A name that differs only in letter case from one file there means that file.
+    ctx.DataFile = MeantFileName(ctx.DataFile);
     const int status = command->Run(ctx);
     // Output that could not be written (a full disk, a closed pipe) is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

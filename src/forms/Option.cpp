@@ -3,6 +3,7 @@
 #include "core/text/Cp932Codec.h"
 #include "forms/ControlFactory.h"
 #include "forms/Quorix.h"
+#include "platform/WindowPlace.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -137,6 +138,11 @@ void TOptionForm::FormCreate(const TQuorixForm& main) {
     const int flag = main.HotKeyModFlag;
     HotKeySetCombo->setCurrentIndex(flag >= 0 && flag <= 3 ? flag : -1);
     HotKeyEdit->setText(HotKeyText(main.HotKeyDefKey));
+}
+
+void TOptionForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    KeepOnScreen(*this);
 }
 
 } // namespace quorix

@@ -35,6 +35,10 @@ public:
     QLineEdit* HotKeyEdit = nullptr;
     QPushButton* OptionOK = nullptr;
     QPushButton* OptionCancel = nullptr;
+
+protected:
+    // Kept within a screen's available area wherever it was last.
+    void showEvent(QShowEvent* event) override;
 };
 
 // The character a key field shows for a stored key byte, and the byte of a typed key

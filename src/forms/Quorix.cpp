@@ -1,5 +1,6 @@
 // The main window: construction of its controls and menus, start-up, layout and closing.
 #include "forms/Quorix.h"
+#include "core/store/FileNameCase.h"
 
 #include "resources/Resources.h"
 
@@ -20,6 +21,7 @@
 #include "forms/TitleEdit.h"
 #include "platform/Clipboard.h"
 #include "platform/HotKey.h"
+#include "platform/PickNotice.h"
 #include "platform/WindowPlace.h"
 #include "platform/WindowState.h"
 
@@ -103,6 +105,10 @@ std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+QString ChosenText(const QString& chosen, const std::string& meant) {
+    return PathBytes(chosen) == meant ? chosen : PathText(meant);
+}
+
 QString FileNamePart(const std::string& path) {
     const auto slash = path.rfind('/');
     return PathText(slash == std::string::npos ? path : path.substr(slash + 1));
@@ -115,6 +121,7 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     AppDir = env.AppDir;
     FHotKey = env.HotKey;
     FWindowState = env.WindowState;
+    FNotice = env.Notice;
     setObjectName(QStringLiteral("QuorixForm"));
     setWindowTitle(QStringLiteral("QuorixWin"));
     resize(kDesignWidth - kFrameWidth, kHiddenPanelHeight - kFrameHeight);
@@ -412,15 +419,15 @@ void TQuorixForm::FormCreate() {
             if (::getcwd(cwd, sizeof cwd))
                 p = std::string(cwd) + "/" + p;
         }
-        DataFileName = p;
-        const std::string ini = DataIniName(p);
+        DataFileName = MeantFileName(p);
+        const std::string ini = MeantFileName(DataIniName(DataFileName));
         if (FileExists(ini))
             IniFile.SetFileName(ini);
         else
             IniFile.SetFileName("QuorixW.ini");
     } else {
         IniFile.SetDefaultFileName();
-        DataFileName = ReadStartDataFile(IniFile, AppDir);
+        DataFileName = MeantFileName(ReadStartDataFile(IniFile, AppDir));
     }
     NewFileLoad();
     PickTimer->start();

@@ -42,6 +42,7 @@ namespace quorix {
 
 class ClipboardPort;
 class HotKeyPort;
+class PickNoticePort;
 class MemoGridModel;
 class TOptionForm;
 class TTaskTray;
@@ -70,6 +71,9 @@ struct FormEnv {
     // that suit the platform it runs on.
     HotKeyPort* HotKey = nullptr;
     WindowStatePort* WindowState = nullptr;
+    // The desktop notice of a pick the window could not show in front; when not given, the
+    // session's (none outside Wayland).
+    PickNoticePort* Notice = nullptr;
     // Called when a close of the main window was accepted: the program ends then. The
     // program never ends because its last visible window closed (a message box shown while
     // the main window is hidden in the tray is such a window). Empty in tests.
@@ -123,9 +127,18 @@ public:
     void TaskTrayExecClick();
     // The residency steps of loading a data file: ticks, tray icon and its tip.
     void ApplyResidencySettings();
+    // Asked from outside (a second start, `--show`): restores the program as the tray icon
+    // does and brings the window to the front, with the desktop's activation token when
+    // one came with the request.
+    void BringForward(const QString& activationToken = {});
+    // `--toggle`: minimises the program when its window is shown and in front, else as
+    // BringForward.
+    void ToggleForward(const QString& activationToken = {});
 
     // --- hot key and options (QuorixHotKey.cpp)
     void SetToHotKey();
+    // Where the desktop has no hot keys at all, the program says so once in its run.
+    void SayNoHotKeyOnce();
     void WMHotKey(int id);
     void OptionSetClick();
     // Steps 2 to 6 of the options dialog's OK.
@@ -147,8 +160,17 @@ public:
     bool RenameSaveSeq();
     void RenameSaveClick();
     void SelectFileClick();
+    // Another data file named by a later start of the program: the switch without its
+    // dialog (the save step first; no switch when the data could not be kept). True when
+    // the file was loaded.
+    bool OpenRequestedFile(const std::string& name);
     void NewFileCreateClick();
     void ItemToMenu();
+
+    // --- a data file changed by another program (QuorixSync.cpp)
+    // The watch saw the data file change: with nothing unsaved here it is loaded again at
+    // once, keeping the selected ID; a file that does not load is not taken (told once).
+    void DataFileChangedOnDisk();
 
     // --- record display (QuorixBrowse.cpp)
     void ClearMemo();
@@ -164,6 +186,11 @@ public:
     void AllRegistClick();
     // Picks every line with an ID from a log file into the result list.
     void FromLogClick();
+    // Where the window has not come forward shortly after a pick, the pick is also told as
+    // a desktop notice; activating the notice brings the window (or its open question)
+    // forward with the token the notification server gave.
+    void NoticeIfHidden(const QString& summary, const QString& body);
+    void PickNoticeActivated(const QString& activationToken);
 
     // --- registering, editing, deleting (QuorixRecords.cpp)
     // Empties the entry dialog's edits and puts the current titles on its labels.
@@ -323,6 +350,11 @@ private:
     void CentreOver(QWidget* label, const QWidget* frame);
     void SetCaptionForFile();
     void WriteSettings();
+    // The data as loaded or saved now is the base of the next merge; the file is watched.
+    void KeepMergeBase();
+    // Merges the file on disk into the data here (base: FMergeBase) and shows the result;
+    // false when the file on disk does not load (told).
+    bool MergeWithDisk();
 
     friend class PickPause;
     // The window's outer size for the search panel's state.
@@ -337,6 +369,11 @@ private:
     bool FClickRefreshed = false;
     // The data file as it was loaded or last saved, to tell a change made by another program.
     FileStamp FDataStamp;
+    // The records of the data file as last loaded or saved here: the base of a merge.
+    std::vector<TIdRecord> FMergeBase;
+    class DataFileWatch* FWatch = nullptr;
+    // The file on disk that could not be loaded again, told once.
+    FileStamp FUnloadableStamp;
     // A write of the data failed: the next save asks first, also for stamps alone, so that
     // the user can still close without them.
     bool FAskBeforeWrite = false;
@@ -355,7 +392,10 @@ private:
     std::unique_ptr<HotKeyPort> FOwnHotKey;
     std::unique_ptr<WindowStatePort> FOwnWindowState;
     HotKeyPort* FHotKey = nullptr;
+    bool FNoHotKeySaid = false;
     WindowStatePort* FWindowState = nullptr;
+    std::unique_ptr<PickNoticePort> FOwnNotice;
+    PickNoticePort* FNotice = nullptr;
     QObject* FResidencyFilter = nullptr;
     QWidget* FHelpWindow = nullptr;
     int FPickPauses = 0;
@@ -376,5 +416,7 @@ QString FileNamePart(const std::string& path);
 // A path's bytes for display, and a displayed path's bytes.
 QString PathText(const std::string& path);
 std::string PathBytes(const QString& path);
+// The name the user chose, or the file it was taken to mean when that is another name.
+QString ChosenText(const QString& chosen, const std::string& meant);
 
 } // namespace quorix

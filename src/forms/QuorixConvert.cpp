@@ -1,6 +1,7 @@
 // The main window's conversion of a DOS list file into a data file of its own, which then
 // becomes the data in use.
 #include "core/convert/DosConvert.h"
+#include "core/store/FileNameCase.h"
 #include "forms/LongWork.h"
 #include "forms/ProgressShown.h"
 #include "forms/Quorix.h"
@@ -35,11 +36,11 @@ void TQuorixForm::ConverterClick() {
     if (!output)
         return;
     NewFileSave.FileName = *output;
-    const std::string outName = PathBytes(*output);
+    const std::string outName = MeantFileName(PathBytes(*output));
     if (FileExists(outName)) {
         FPrompt.Beep();
         if (FPrompt.MessageBox(BoxKind::Warning,
-                               QStringLiteral("既に[") + *output +
+                               QStringLiteral("既に[") + ChosenText(*output, outName) +
                                    QStringLiteral("]が存在します。　上書きしますか？"),
                                BoxButtons::OkCancel) != BoxAnswer::Ok)
             return;
@@ -60,11 +61,11 @@ void TQuorixForm::ConverterClick() {
     ConvertResult result;
     {
         ProgressShown progress(ProgressForm());
-        result =
-            ConvertDosList(PathBytes(*input), outName, [&](std::int64_t done, std::int64_t max) {
-                progress.SetMax(max);
-                progress.SetPos(done);
-            });
+        result = ConvertDosList(MeantFileName(PathBytes(*input)), outName,
+                                [&](std::int64_t done, std::int64_t max) {
+                                    progress.SetMax(max);
+                                    progress.SetPos(done);
+                                });
     }
     if (!result.Ok())
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(result.Message), BoxButtons::Ok);

@@ -1,6 +1,8 @@
 // The main window's data files: loading, the save step, save-as, switching and new data.
 #include "core/settings/SettingsCatalogue.h"
+#include "core/store/Backups.h"
 #include "core/store/DataFile.h"
+#include "core/store/FileNameCase.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/MemoGrid.h"
 #include "forms/Quorix.h"
@@ -65,6 +67,7 @@ void TQuorixForm::LoadFileSeq() {
     }
     const LoadResult r = LoadDataFile(DataFileName, Store, progress);
     FDataStamp = r.Stamp;
+    KeepMergeBase();
     FLoadShortfall = r.Status == IoStatus::NotDataFile || r.Status == IoStatus::ReadError
                          ? r.Status
                          : IoStatus::Ok;
@@ -222,15 +225,24 @@ SaveOutcome TQuorixForm::SaveFile() {
             return SaveOutcome::Cancelled;
     }
     if (ChangedSince(DataFileName, FDataStamp)) {
-        // Another program wrote the file since it was loaded or saved here.
+        // Another program wrote the file since it was loaded or saved here: its changes are
+        // merged into these (the default), or overwritten.
         FPrompt.Beep();
-        if (FPrompt.MessageBox(BoxKind::Warning,
+        const BoxAnswer a =
+            FPrompt.MessageBox(BoxKind::Warning,
                                QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
-                                   QStringLiteral("]は他で変更されています。　上書きしますか？"),
-                               BoxButtons::OkCancel) != BoxAnswer::Ok)
+                                   QStringLiteral("]は他で変更されています。\r\n"
+                                                  "はい: 他の変更と合わせて保存します。\r\n"
+                                                  "いいえ: 他の変更を捨てて上書きします。"),
+                               BoxButtons::YesNoCancel);
+        if (a == BoxAnswer::Yes) {
+            if (!MergeWithDisk())
+                return SaveOutcome::Cancelled;
+        } else if (a != BoxAnswer::No) {
             return SaveOutcome::Cancelled;
+        }
     }
-    const SaveResult r = SaveDataFile(DataFileName, Store);
+    const SaveResult r = SaveDataFileWithBackup(DataFileName, Store);
     if (!r.Ok()) {
         // Both flags stay set, so the next save tries again, asking first.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
@@ -245,6 +257,7 @@ SaveOutcome TQuorixForm::SaveFile() {
     FAskBeforeWrite = false;
     FLoadShortfall = IoStatus::Ok;
     FDataStamp = FileStamp::Of(DataFileName);
+    KeepMergeBase();
     return SaveOutcome::Done;
 }
 
@@ -262,11 +275,12 @@ bool TQuorixForm::RenameSaveSeq() {
         return false;
     }
     const std::string before = DataFileName;
-    DataFileName = PathBytes(*chosen);
+    // A name that differs only in letter case from one file there means that file.
+    DataFileName = MeantFileName(PathBytes(*chosen));
     if (FileExists(DataFileName)) {
         FPrompt.Beep();
         if (FPrompt.MessageBox(BoxKind::Warning,
-                               QStringLiteral("既に[") + *chosen +
+                               QStringLiteral("既に[") + ChosenText(*chosen, DataFileName) +
                                    QStringLiteral("]が存在します。　上書きしますか？"),
                                BoxButtons::OkCancel) != BoxAnswer::Ok) {
             DataFileName = before;
@@ -311,7 +325,7 @@ void TQuorixForm::SelectFileClick() {
         PickTimer->start();
         return;
     }
-    const std::string name = PathBytes(*chosen);
+    const std::string name = MeantFileName(PathBytes(*chosen));
     if (!FileExists(name)) {
         FPrompt.Beep();
         FPrompt.MessageBox(BoxKind::Information,
@@ -323,6 +337,26 @@ void TQuorixForm::SelectFileClick() {
     }
     IniFile.SetFileName(DataIniName(name));
     DataReload(name);
+}
+
+bool TQuorixForm::OpenRequestedFile(const std::string& name) {
+    const SaveOutcome saved = SaveFile();
+    if (saved == SaveOutcome::Failed || saved == SaveOutcome::Cancelled) {
+        PickTimer->start();
+        return false;
+    }
+    if (!FileExists(name)) {
+        FPrompt.Beep();
+        FPrompt.MessageBox(BoxKind::Information,
+                           QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[") + PathText(name) +
+                               QStringLiteral("]がありません。"),
+                           BoxButtons::Ok);
+        PickTimer->start();
+        return false;
+    }
+    IniFile.SetFileName(DataIniName(name));
+    DataReload(name);
+    return true;
 }
 
 void TQuorixForm::NewFileCreateClick() {
@@ -337,6 +371,7 @@ void TQuorixForm::NewFileCreateClick() {
     if (a == BoxAnswer::Ok) {
         DataFileName.clear();
         Store.AllDataClear();
+        KeepMergeBase();
         ClearMemo();
         setWindowTitle(QStringLiteral("QuorixWin - 新規データ"));
     }

@@ -3,6 +3,7 @@
 #include "components/InvalidOperation.h"
 #include "components/TaskTray.h"
 #include "forms/Option.h"
+#include "forms/PickPause.h"
 #include "forms/Quorix.h"
 #include "platform/HotKey.h"
 #include "platform/WindowState.h"
@@ -35,8 +36,22 @@ void TQuorixForm::SetToHotKey() {
     default: // "なし" or no choice: no hot key
         return;
     }
-    // A refused key leaves the program without one; nothing is said.
-    FHotKey->Register(kHotKeyId, modifiers, static_cast<unsigned char>(HotKeyDefKey));
+    // A refused key leaves the program without one; nothing is said. A desktop that has
+    // no hot keys at all (Wayland without the portal's shortcuts) is said once.
+    if (!FHotKey->Register(kHotKeyId, modifiers, static_cast<unsigned char>(HotKeyDefKey)))
+        SayNoHotKeyOnce();
+}
+
+void TQuorixForm::SayNoHotKeyOnce() {
+    const QString notice = FHotKey->UnavailableNotice();
+    if (notice.isEmpty() || FNoHotKeySaid)
+        return;
+    FNoHotKeySaid = true;
+    // Said from the message loop, once loading is over and the window is there.
+    QTimer::singleShot(0, this, [this, notice] {
+        PickPause pause(*this);
+        FPrompt.MessageBox(BoxKind::Information, notice, BoxButtons::Ok);
+    });
 }
 
 void TQuorixForm::WMHotKey(int id) {

@@ -3,6 +3,9 @@
 #include "core/pick/Checking.h"
 #include "core/pick/LogPick.h"
 #include "core/pick/PickPass.h"
+#include "core/store/FileNameCase.h"
+#include "core/text/Cp932Codec.h"
+#include "core/text/LineBreaks.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
 #include "forms/PickPause.h"
@@ -10,13 +13,17 @@
 #include "forms/Quorix.h"
 #include "forms/SearchPanel.h"
 #include "platform/Clipboard.h"
+#include "platform/PickNotice.h"
+#include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 
 #include "components/Exlabl3D.h"
 #include "components/PnlBtn.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -56,6 +63,13 @@ void TracePass(const PickOutcome& outcome, const ResultList& results) {
     std::fflush(stderr);
 }
 
+// How long after the request to come forward the window is looked at.
+constexpr int kFrontCheckMs = 300;
+
+QString Shown(BytesView bytes) {
+    return QString::fromStdString(DecodeCp932(bytes));
+}
+
 // With QUORIX_TRACE_PICK set, the moment (ms since the epoch) a picked known record is on
 // display, for measuring copy -> record shown from outside.
 void TraceShown(const Bytes& id) {
@@ -71,6 +85,25 @@ void TraceShown(const Bytes& id) {
 
 } // namespace
 
+void TQuorixForm::NoticeIfHidden(const QString& summary, const QString& body) {
+    if (!FNotice)
+        return;
+    QTimer::singleShot(kFrontCheckMs, this, [this, summary, body] {
+        if (!FWindowState->InFront())
+            FNotice->Show(summary, body);
+    });
+}
+
+void TQuorixForm::PickNoticeActivated(const QString& activationToken) {
+    // The question of a new ID, when one is open, is what the user came for.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !Minimised()) {
+        SetPendingActivationToken(activationToken);
+        FWindowState->BringToFront(*modal);
+        return;
+    }
+    BringForward(activationToken);
+}
+
 void TQuorixForm::PickTimerTimer() {
     if (PickPaused() || !FClipboard.ChangedSinceRead())
         return;
@@ -84,7 +117,9 @@ void TQuorixForm::PickTimerTimer() {
     }
     if (reading.What != ClipReading::Result::Text)
         return; // a secret, or an owner that did not answer: nothing is remembered
-    const BytesView text = PickText(reading.Text);
+    // Bare LF line breaks (the custom here) are taken as CR LF; the limit counts the result.
+    const Bytes read = CrLfLineBreaks(reading.Text, kPickTextLimit);
+    const BytesView text = PickText(read);
 
     PickOutcome outcome;
     {
@@ -108,6 +143,17 @@ void TQuorixForm::PickTimerTimer() {
     FWindowState->BringToFront(*this);
     SearchListTitle->SetCaption(QStringLiteral("取込結果"));
     SearchListTitle->resize(94, 25);
+
+    // Told now, while the list holds what this pass found.
+    if (outcome.Kind == PickKind::Several) {
+        NoticeIfHidden(QStringLiteral("取込結果"), QString::number(outcome.Lines));
+    } else if (outcome.Kind == PickKind::OneKnown) {
+        const TStoredRecord& rec = Store.IdAt(outcome.Row)->Rec;
+        NoticeIfHidden(Shown(rec.ID()), Shown(rec.Handle()));
+    } else {
+        NoticeIfHidden(QStringLiteral("新規IDです。"),
+                       Shown(ResultList::LineId(Results.At(0).Text)));
+    }
 
     if (outcome.Kind == PickKind::Several) {
         SearchButton->SetTag(0);
@@ -204,7 +250,7 @@ void TQuorixForm::FromLogClick() {
         return;
     ProgressShown progress(ProgressForm());
     LogText text;
-    const LogReadResult read = ReadLogFile(PathBytes(*chosen), text);
+    const LogReadResult read = ReadLogFile(MeantFileName(PathBytes(*chosen)), text);
     if (!read.Ok()) {
         // The lines read before the failure are still used.
         FPrompt.Beep();

@@ -13,6 +13,8 @@
 #include "forms/Option.h"
 #include "forms/Quorix.h"
 #include "platform/HotKey.h"
+#include "platform/PickNotice.h"
+#include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 #include "resources/Resources.h"
 
@@ -96,6 +98,12 @@ void TQuorixForm::BuildResidency() {
         FOwnWindowState = MakeWindowState();
         FWindowState = FOwnWindowState.get();
     }
+    if (!FNotice) {
+        FOwnNotice = MakePickNotice();
+        FNotice = FOwnNotice.get();
+    }
+    if (FNotice)
+        FNotice->OnActivated = [this](const QString& token) { PickNoticeActivated(token); };
 
     TaskTray = new TTaskTray(this);
     TaskTray->setObjectName(QStringLiteral("TaskTray"));
@@ -155,6 +163,25 @@ void TQuorixForm::Rest() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     FWindowState->BringToFront(*this);
+}
+
+void TQuorixForm::BringForward(const QString& activationToken) {
+    // The token goes with the first activation request, the restore's or this one.
+    SetPendingActivationToken(activationToken);
+    if (FMinimised) {
+        ApplicationRestore();
+        return;
+    }
+    show();
+    FWindowState->BringToFront(*this);
+}
+
+void TQuorixForm::ToggleForward(const QString& activationToken) {
+    if (!FMinimised && isVisible() && isActiveWindow()) {
+        ApplicationMinimize();
+        return;
+    }
+    BringForward(activationToken);
 }
 
 void TQuorixForm::MinimizeBtnClick() {

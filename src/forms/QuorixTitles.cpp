@@ -1,6 +1,7 @@
 // The memo titles dialog and the copy menu.
 #include "core/browse/CopyText.h"
 #include "core/text/Cp932Codec.h"
+#include "core/text/LineBreaks.h"
 #include "forms/Cp932Edit.h"
 #include "forms/MemoGrid.h"
 #include "forms/PickPause.h"
@@ -25,7 +26,8 @@ void TQuorixForm::IDClick(int tag) {
     if (row < 0)
         return;
     PickPause pause(*this);
-    const Bytes text = CopyText(Store.RecordAt(row), tag);
+    // Pasted into programs that end lines with LF.
+    const Bytes text = LfLineBreaks(CopyText(Store.RecordAt(row), tag));
     FClipboard.SetText(QString::fromUtf8(DecodeCp932(text)));
 }
 

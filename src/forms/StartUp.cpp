@@ -1,4 +1,5 @@
 #include "forms/StartUp.h"
+#include "core/store/FileNameCase.h"
 
 #include "forms/Option.h"
 #include "forms/ProBar.h"
@@ -50,7 +51,7 @@ QString MissingParamText(const std::string& param) {
 }
 
 std::unique_ptr<TQuorixForms> StartQuorix(const FormEnv& env) {
-    if (env.ParamFile && !FileExists(*env.ParamFile)) {
+    if (env.ParamFile && !FileExists(MeantFileName(*env.ParamFile))) {
         env.Prompt->Beep();
         env.Prompt->MessageBox(BoxKind::Error, MissingParamText(*env.ParamFile), BoxButtons::Ok);
         return nullptr;

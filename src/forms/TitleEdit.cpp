@@ -68,6 +68,7 @@ void TTitleEditForm::SetOnRefused(std::function<void()> f) {
 void TTitleEditForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     move(kLeft, kTop);
+    KeepOnScreen(*this);
     Edit1->setFocus();
 }
 

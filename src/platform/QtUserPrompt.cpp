@@ -88,6 +88,12 @@ BoxAnswer QtUserPrompt::MessageBox(BoxKind kind, const QString& text, BoxButtons
         yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
         no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
         break;
+    case BoxButtons::YesNoCancel:
+        yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
+        no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
+        cancel = box.addButton(QString::fromUtf8(kButtonCancel), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
     }
     box.setDefaultButton(ok ? ok : yes);
     box.exec();

@@ -51,7 +51,8 @@ BoxAnswer ScriptedPrompt::MessageBox(BoxKind kind, const QString& text, BoxButto
         return a;
     }
     ++FUnexpected;
-    return buttons == BoxButtons::OkCancel ? BoxAnswer::Cancel : BoxAnswer::No;
+    return buttons == BoxButtons::OkCancel || buttons == BoxButtons::YesNoCancel ? BoxAnswer::Cancel
+                                                                                 : BoxAnswer::No;
 }
 
 std::optional<QString> ScriptedPrompt::InputBox(const QString& caption, const QString& prompt,

@@ -1,13 +1,15 @@
 #pragma once
-// Test forms of the hot key and the window state: they keep what the program asked for, and
-// a test presses the hot key or makes a registration fail.
+// Test forms of the hot key, the window state and the pick notice: they keep what the program asked
+// for, and a test presses the hot key or makes a registration fail.
 #include "platform/HotKey.h"
+#include "platform/PickNotice.h"
 #include "platform/WindowState.h"
 
 #include <QWidget>
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace quorix {
 
@@ -43,7 +45,27 @@ public:
     int FrontRequests = 0;
     void SetSkipTaskbar(QWidget&, bool skip) override { Skip = skip; }
     bool SkipTaskbar() const override { return Skip; }
+    // Whether a request brought the window forward, as the desktop decides.
+    bool Front = true;
+    // The activation token of a request stays pending, for the test to take.
     void BringToFront(QWidget&) override { ++FrontRequests; }
+    bool InFront() const override { return Front; }
+};
+
+// Keeps the notices shown; a test activates the last one with a token.
+class RecordingNotice : public PickNoticePort {
+public:
+    struct Notice {
+        QString Summary, Body;
+    };
+    std::vector<Notice> Shown;
+    void Show(const QString& summary, const QString& body) override {
+        Shown.push_back({summary, body});
+    }
+    void Activate(const QString& token) {
+        if (OnActivated)
+            OnActivated(token);
+    }
 };
 
 } // namespace quorix

@@ -4,7 +4,96 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
+
 namespace quorix {
+namespace {
+
+std::function<QList<QRect>()>& AreaSource() {
+    static std::function<QList<QRect>()> source;
+    return source;
+}
+
+// The window's outer rectangle: the client rectangle with the program's frame around it,
+// and with the frame the platform reports where that reaches further.
+QRect OuterOf(const QWidget& window) {
+    const QRect client = window.geometry();
+    const QRect outer(client.x() - kFrameLeft, client.y() - kFrameTop,
+                      client.width() + kFrameWidth, client.height() + kFrameHeight);
+    return window.isVisible() ? outer.united(window.frameGeometry()) : outer;
+}
+
+// Places the client rectangle so that the outer one becomes `outer`.
+void SetOuter(QWidget& window, const QRect& from, const QRect& outer) {
+    const QRect client = window.geometry();
+    window.setGeometry(client.x() + outer.x() - from.x(), client.y() + outer.y() - from.y(),
+                       client.width() + outer.width() - from.width(),
+                       client.height() + outer.height() - from.height());
+}
+
+// How far `r` lies from `area` (0 when they overlap).
+long long Distance(const QRect& r, const QRect& area) {
+    const long long dx = std::max({0, area.left() - r.right(), r.left() - area.right()});
+    const long long dy = std::max({0, area.top() - r.bottom(), r.top() - area.bottom()});
+    return dx * dx + dy * dy;
+}
+
+// One coordinate of a span of `size` at `pos` moved into [start, start + length).
+int Clamp(int pos, int size, int start, int length) {
+    if (pos + size > start + length)
+        pos = start + length - size;
+    return std::max(pos, start);
+}
+
+} // namespace
+
+QList<QRect> ScreenAreas() {
+    if (AreaSource())
+        return AreaSource()();
+    QList<QRect> areas;
+    for (const QScreen* s : QGuiApplication::screens())
+        areas << s->availableGeometry();
+    return areas;
+}
+
+void SetScreenAreaSource(std::function<QList<QRect>()> source) {
+    AreaSource() = std::move(source);
+}
+
+QRect FitOnScreens(const QRect& outer, const QList<QRect>& areas) {
+    const QRect* best = nullptr;
+    long long bestOverlap = -1;
+    long long bestDistance = LLONG_MAX;
+    for (const QRect& a : areas) {
+        if (a.isEmpty())
+            continue;
+        if (a.contains(outer))
+            return outer;
+        const QRect common = a.intersected(outer);
+        const long long overlap =
+            common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+        const long long distance = Distance(outer, a);
+        if (overlap > bestOverlap || (overlap == bestOverlap && distance < bestDistance)) {
+            best = &a;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    if (!best)
+        return outer;
+    const int w = std::min(outer.width(), best->width());
+    const int h = std::min(outer.height(), best->height());
+    return QRect(Clamp(outer.x(), w, best->x(), best->width()),
+                 Clamp(outer.y(), h, best->y(), best->height()), w, h);
+}
+
+void KeepOnScreen(QWidget& window) {
+    const QRect outer = OuterOf(window);
+    const QRect fitted = FitOnScreens(outer, ScreenAreas());
+    if (fitted != outer)
+        SetOuter(window, outer, fitted);
+}
 
 WindowPlacement GetWindowPlacement(const QWidget& window) {
     WindowPlacement p;
@@ -42,13 +131,8 @@ void SetWindowNormalRect(QWidget& window, const WindowPlacement& p) {
     const int h = p.YSize - p.Y - kFrameHeight;
     if (w <= 0 || h <= 0)
         return;
-    const QRect client(p.X + kFrameLeft, p.Y + kFrameTop, w, h);
-    bool seen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        seen = seen || s->geometry().intersects(client);
-    if (!seen)
-        return;
-    window.setGeometry(client);
+    window.setGeometry(p.X + kFrameLeft, p.Y + kFrameTop, w, h);
+    KeepOnScreen(window);
 }
 
 void ShowWindowBy(QWidget& window, int showCommand) {
@@ -70,13 +154,20 @@ void ShowWindowBy(QWidget& window, int showCommand) {
 
 void CentreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QList<QRect> areas = ScreenAreas();
+    QRect avail;
+    for (const QRect& a : areas)
+        if (screen && a.intersects(screen->geometry()) && avail.isNull())
+            avail = a;
+    if (avail.isNull() && !areas.isEmpty())
+        avail = areas.front();
+    if (avail.isNull())
         return;
-    const QRect avail = screen->availableGeometry();
     const QSize outer(window.width() + kFrameWidth, window.height() + kFrameHeight);
     window.setGeometry(avail.x() + (avail.width() - outer.width()) / 2 + kFrameLeft,
                        avail.y() + (avail.height() - outer.height()) / 2 + kFrameTop,
                        window.width(), window.height());
+    KeepOnScreen(window);
 }
 
 } // namespace quorix

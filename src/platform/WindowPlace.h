@@ -4,6 +4,11 @@
 // the client size plus a frame of 8 x 27 pixels (4 left and right, 23 above, 4 below).
 #include "core/settings/IniGT.h"
 
+#include <QList>
+#include <QRect>
+
+#include <functional>
+
 class QWidget;
 
 namespace quorix {
@@ -24,14 +29,31 @@ inline constexpr int kRestoreToMaximized = 2;
 WindowPlacement GetWindowPlacement(const QWidget& window);
 
 // Moves and sizes the window to the normal rectangle of `placement` (a rectangle without
-// area, or one that no screen shows, keeps the current one). Showing is the caller's step:
-// the show command stays in `placement`.
+// area keeps the current one), kept within the available area of a screen as KeepOnScreen
+// does. Showing is the caller's step: the show command stays in `placement`.
 void SetWindowNormalRect(QWidget& window, const WindowPlacement& placement);
 
 // Shows the window as the show command says: hidden, normal, minimised or maximised.
 void ShowWindowBy(QWidget& window, int showCommand);
 
-// Centres the window on the screen it is on (or the primary screen).
+// Centres the window on the available area of the screen it is on (or the primary screen),
+// kept within that area.
 void CentreOnScreen(QWidget& window);
+
+// The available areas of the screens (the screens less panels and docks), in the
+// coordinates windows are placed in: Qt's screens, or what a test set.
+QList<QRect> ScreenAreas();
+// Sets where ScreenAreas comes from; an empty function gives Qt's screens again.
+void SetScreenAreaSource(std::function<QList<QRect>()> source);
+
+// Where an outer window rectangle goes so that it lies within one area: unchanged when it
+// does already; else in the area it overlaps most (with no overlap, the nearest), moved
+// the least distance, and made smaller only where it is larger than that area. Without
+// areas it stays.
+QRect FitOnScreens(const QRect& outer, const QList<QRect>& areas);
+
+// Moves (and only if it cannot fit, shrinks) a top-level window so that its outer rectangle,
+// frame included, lies within the available area of a screen.
+void KeepOnScreen(QWidget& window);
 
 } // namespace quorix

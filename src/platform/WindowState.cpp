@@ -1,5 +1,7 @@
 #include "platform/WindowState.h"
 
+#include "platform/WindowActivation.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -13,9 +15,9 @@ class PlainWindowState : public WindowStatePort {
 public:
     void SetSkipTaskbar(QWidget&, bool skip) override { FSkip = skip; }
     bool SkipTaskbar() const override { return FSkip; }
+    // With a token from the request that asked for it, where one came (Wayland).
     void BringToFront(QWidget& window) override {
-        window.raise();
-        window.activateWindow();
+        ActivateWindow(window, TakePendingActivationToken());
     }
 
 private:
@@ -23,6 +25,10 @@ private:
 };
 
 } // namespace
+
+bool WindowStatePort::InFront() const {
+    return QGuiApplication::focusWindow() != nullptr;
+}
 
 std::unique_ptr<WindowStatePort> MakePlainWindowState() {
     return std::make_unique<PlainWindowState>();

@@ -18,6 +18,9 @@ public:
     virtual bool SkipTaskbar() const = 0;
     // Raises the window and gives it the focus, as a task bar or pager would ask.
     virtual void BringToFront(QWidget& window) = 0;
+    // A window of the program is the active one: asked a moment after BringToFront, it tells
+    // whether the desktop let the program come forward.
+    virtual bool InFront() const;
 };
 
 // The X11 form on the xcb platform, else the plain one.

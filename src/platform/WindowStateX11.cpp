@@ -1,8 +1,10 @@
 // The window state through EWMH on the X server the program is connected to.
+#include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -50,12 +52,37 @@ public:
     bool SkipTaskbar() const override { return FSkip; }
 
     void BringToFront(QWidget& window) override {
+        // X11 has no use for a Wayland activation token.
+        TakePendingActivationToken();
         window.raise();
         // Asked as a pager would: window managers grant that without weighing focus
         // stealing, which is what a hot key pressed by the user means.
         SendToRoot(static_cast<xcb_window_t>(window.winId()), FActive,
                    {2, XCB_CURRENT_TIME, 0, 0, 0});
         xcb_flush(FConn);
+    }
+
+    // As the window manager sees it (_NET_ACTIVE_WINDOW): the X focus alone may sit in a
+    // window of ours that the desktop does not show as active (Xwayland under a Wayland
+    // compositor that kept the focus elsewhere).
+    bool InFront() const override {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            FConn, xcb_get_property(FConn, 0, FRoot, FActive, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        if (!r)
+            return WindowStatePort::InFront();
+        const bool known =
+            r->format == 32 && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) == 4;
+        const xcb_window_t active =
+            known ? *static_cast<const xcb_window_t*>(xcb_get_property_value(r)) : 0;
+        std::free(r);
+        if (!known)
+            return WindowStatePort::InFront(); // a window manager that does not say
+        if (active == XCB_WINDOW_NONE)
+            return false;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->handle() && w->isVisible() && static_cast<xcb_window_t>(w->winId()) == active)
+                return true;
+        return false;
     }
 
 private:

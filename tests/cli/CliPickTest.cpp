@@ -70,6 +70,50 @@ TEST_F(CliPickTest, PickKeepsFirst15999Bytes) {
     EXPECT_EQ(r.Status, 0);
 }
 
+// Bare LF line breaks end a line as CR LF does; the 15,999 bytes count the text with CR LF.
+TEST_F(CliPickTest, PickTakesBareLineFeedsAsLineEnds) {
+    const std::string lfAtCut = std::string(15999 - 1 - 14, 'x') + " ABC12345 Taro\nQRS98765";
+    const std::string pushedOut = "a\n" + std::string(15999 - 2 - 9, 'x') + " QRS98765";
+    struct Case {
+        const char* Name;
+        std::string In;
+        std::string Out;
+    };
+    const Case cases[] = {
+        {"CR LF", "abc xyz12345 Taro\r\nqrs98765 Jiro\r\n",
+         "new\tQRS98765 Jiro\nnew\tXYZ12345 Taro\n"},
+        {"LF", "abc xyz12345 Taro\nqrs98765 Jiro\n", "new\tQRS98765 Jiro\nnew\tXYZ12345 Taro\n"},
+        {"CR", "abc xyz12345 Taro\rqrs98765 Jiro\r", "new\tQRS98765 Jiro\nnew\tXYZ12345 Taro\n"},
+        {"mixed", "ABC12345 Taro\nQRS98765 Jiro\r\nKLM00001 Saburo\rNOP00001 Shiro\n\n",
+         "new\tABC12345 Taro\nnew\tKLM00001 Saburo\nnew\tNOP00001 Shiro\nnew\tQRS98765 "
+         "Jiro\n"},
+        {"LF at the cut", lfAtCut, "new\tABC12345 Taro\n"},
+        {"an LF before the cut pushes the last ID out", pushedOut, ""},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli({"pick", "--data", data}, c.In);
+        EXPECT_EQ(r.Status, 0) << c.Name << r.Err;
+        EXPECT_EQ(r.Out, c.Out) << c.Name;
+    }
+}
+
+// Names that differ only in letter case from one file there mean that file.
+TEST_F(CliPickTest, NamesInAnotherLetterCase) {
+    const std::string upper = dir.File("IDS.DAT");
+    std::filesystem::rename(data, upper);
+    CliRun r = Cli({"pick", "--data", data}, "def67890");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "known\tDEF67890 ﾊﾅｺ\n");
+    WriteAll(dir.File("Chat.Log"), "12:34:56/              DEF67890\n");
+    r = Cli({"logpick", dir.File("chat.log"), "--data", data});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "known\tDEF67890 @HP\n");
+    WriteAll(dir.File("ID.LST"), "QQQ00001\tFromDos\r\n");
+    r = Cli({"convert", dir.File("id.lst"), dir.File("ids.dat")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("IDS.DAT]が存在します"), std::string::npos) << r.Err;
+}
+
 TEST_F(CliPickTest, PickWithoutDataFileStillPicks) {
     CliRun r = Cli({"pick", "--data", dir.File("none.dat")}, "ABC12345 Taro");
     EXPECT_EQ(r.Status, 1);

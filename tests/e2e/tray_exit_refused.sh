@@ -28,7 +28,7 @@ e2e_poll "$E2E_TIMEOUT" "Esc to minimise into the tray" res_not_shown "$win"
 
 # Another program writes the data file meanwhile.
 touch -d '-1 minute' "$data"
-changed="ﾃﾞｰﾀﾌｧｲﾙ[$data]は他で変更されています。　上書きしますか？"
+changed="ﾃﾞｰﾀﾌｧｲﾙ[$data]は他で変更されています。"$'\r\n'"はい: 他の変更と合わせて保存します。"$'\r\n'"いいえ: 他の変更を捨てて上書きします。"
 
 res_tray_menu_pick 2 2 # 終了
 e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
@@ -45,8 +45,8 @@ res_tray_menu_pick 2 2 # 終了
 e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
 e2e_press "push button" "はい(Y)"
 e2e_wait_a11y label "$changed"
-# Return takes the box's default button, OK (the entry dialog has an "OK" button too).
-e2e_key "$(e2e_wait_window '^警告$')" Return
+# いいえ overwrites.
+e2e_press "push button" "いいえ(N)"
 e2e_wait_exit
 e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status after the overwrite"
 rec="$(e2e_dump_data "$data" | grep '^XYZ01234' || true)"

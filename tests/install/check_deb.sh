@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Inspects the Debian package that scripts/package.sh built:
 #   bash tests/install/check_deb.sh build/quorixw_VERSION_amd64.deb
-# - its name, fields and Depends: the fonts the forms use, and for every library that the
+# - its name, fields and Depends: the fonts the forms use, the Wayland platform, and for every library that the
 #   packaged programs link, the package that holds it on this machine;
 # - exactly the files of an install (installed-files.txt) under /usr, stripped programs;
 # - no maintainer scripts, so removing it leaves nothing behind;
@@ -21,7 +21,8 @@ package="$(field Package)" version="$(field Version)" arch="$(field Architecture
 # Depends, as package names (versions and alternatives dropped).
 depends="$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | sort -u)"
 needs() { grep -qx "$1" <<<"$depends" || fail "Depends lacks $1 ($(field Depends))"; }
-for p in fonts-ipafont-gothic fonts-liberation2 libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
+for p in fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n qt6-wayland libqt6core6 \
+    libqt6gui6 libqt6widgets6 libc6 \
     libstdc++6; do
     needs "$p"
 done

@@ -1,6 +1,7 @@
 #include "core/settings/IniGT.h"
 
 #include "core/settings/IniFile.h"
+#include "core/store/FileNameCase.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -78,6 +79,13 @@ void TIniGT::SetDefaultDir(TIniGTDefaultDir value) {
 
 void TIniGT::SetFileName(const std::string& name) {
     FFileName = name;
+    ResolveFileName();
+    // A settings file whose name differs only in letter case is the one meant.
+    FResolved = MeantFileName(FResolved);
+}
+
+void TIniGT::ResolveFileName() {
+    const std::string& name = FFileName;
     if (name.find('/') != std::string::npos) {
         FResolved = name;
         return;

@@ -86,6 +86,7 @@ private:
     struct Pending;
     std::optional<Bytes> Raw(BytesView section, BytesView key, bool* cut = nullptr) const;
     void Put(BytesView section, BytesView key, BytesView value);
+    void ResolveFileName();
 
     std::string FProgramFile;
     std::string FAppDir;

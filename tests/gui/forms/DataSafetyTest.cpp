@@ -24,7 +24,9 @@ const QString kSaveNew = QStringLiteral("新規ﾃﾞｰﾀを保存しますか
 
 QString ChangedElsewhere(const std::string& path) {
     return QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + QString::fromStdString(path) +
-           QStringLiteral("]は他で変更されています。　上書きしますか？");
+           QStringLiteral("]は他で変更されています。\r\n"
+                          "はい: 他の変更と合わせて保存します。\r\n"
+                          "いいえ: 他の変更を捨てて上書きします。");
 }
 
 // Every write of the data file `path` fails with a full disk while this lives.
@@ -230,22 +232,23 @@ private slots:
         QCOMPARE(s.F->SaveFile(), SaveOutcome::Cancelled);
         QCOMPARE(s.P.Prompt.BoxTexts(), (QStringList{kEditedQuestion, ChangedElsewhere(s.Data)}));
         QCOMPARE(s.P.Prompt.Events().back().Kind, BoxKind::Warning);
-        QCOMPARE(s.P.Prompt.Events().back().Buttons, BoxButtons::OkCancel);
+        QCOMPARE(s.P.Prompt.Events().back().Buttons, BoxButtons::YesNoCancel);
         QCOMPARE(s.P.Prompt.BeepCount(), 2);
         QCOMPARE(ReadAll(s.Data), theirs);
         QVERIFY(s.F->DataEdited);
         QCOMPARE(s.F->Store.Count(), 3);
 
-        // Closing on Cancel keeps the window; OK overwrites, and the next save asks no more.
+        // Closing on Cancel keeps the window; No overwrites, and the next save asks no more.
         s.P.Prompt.Clear();
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
         s.P.Prompt.AnswerBox(BoxAnswer::Cancel);
         QVERIFY(!s.F->close());
         s.P.Prompt.Clear();
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
-        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        s.P.Prompt.AnswerBox(BoxAnswer::No);
         QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);
         QVERIFY(ReadAll(s.Data).find("FIR00001") != std::string::npos);
+        QVERIFY(ReadAll(s.Data).find("SEC00002") == std::string::npos);
         s.F->StampChanged = true;
         s.P.Prompt.Clear();
         QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);

@@ -178,6 +178,57 @@ private slots:
         QCOMPARE(s.F->NewFileSave.FileName, QString::fromStdString(target));
     }
 
+    // Save-as to a name that differs only in letter case from one file there asks about that
+    // file and writes it; with two such files the name chosen is a new file.
+    void saveAsToANameInAnotherLetterCase_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("meant");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("one match") << QStringList{"OTHER.DAT"} << "OTHER.DAT"
+                                   << QStringList{"OTHER.DAT", "OTHER.ini", "data.dat"};
+        QTest::newRow("two matches")
+            << QStringList{"OTHER.DAT", "other.DAT"} << ""
+            << QStringList{"OTHER.DAT", "Other.dat", "Other.ini", "data.dat", "other.DAT"};
+    }
+    void saveAsToANameInAnotherLetterCase() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, meant);
+        QFETCH(QStringList, after);
+        Started s;
+        for (const QString& f : files)
+            WriteData(s.P.Path(f.toStdString()), {Rec("ZZZ00009", "z")});
+        const std::string chosen = s.P.Path("Other.dat");
+        const std::string target = meant.isEmpty() ? chosen : s.P.Path(meant.toStdString());
+        s.F->DataEdited = true;
+        s.P.Prompt.AnswerFile(QString::fromStdString(chosen));
+        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        QVERIFY(s.F->RenameSaveSeq());
+        const QStringList asked =
+            meant.isEmpty() ? QStringList()
+                            : QStringList{QStringLiteral("既に[") + QString::fromStdString(target) +
+                                          QStringLiteral("]が存在します。　上書きしますか？")};
+        QCOMPARE(s.P.Prompt.BoxTexts(), asked);
+        QCOMPARE(s.F->DataFileName, target);
+        QCOMPARE(ReadAll(target), ReadAll(s.Data));
+        QCOMPARE(DirEntries(s.P.Dir).join(u' '), after.join(u' '));
+    }
+
+    void switchingToANameInAnotherLetterCase() {
+        Started s;
+        const std::string other = s.P.Path("other.dat");
+        WriteData(other, {Rec("YYY00002", "y", "memo y")});
+        WriteAll(s.P.Path("OTHER.INI"), "[Title]\r\nmemo1=\xA2"
+                                        "Found\xA3\r\n");
+        s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("OTHER.DAT")));
+        s.F->SelectFileClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList());
+        QCOMPARE(s.F->DataFileName, other);
+        QCOMPARE(s.F->Store.Count(), 1);
+        QCOMPARE(s.F->IniFile.ResolvedName(), s.P.Path("OTHER.INI"));
+        QCOMPARE(s.F->MemoCell(0, 0), std::string("Found"));
+    }
+
     void switchingToAMissingFileKeepsTheData() {
         Started s;
         s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("nope.dat")));

@@ -14,14 +14,17 @@ QObject* NewRecordsTest();
 QObject* NewSearchTest();
 QObject* NewDataSafetyTest();
 QObject* NewPickTest();
+QObject* NewInstanceRequestsTest();
+QObject* NewSyncTest();
 QObject* NewWayOutTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
-                       NewRecordsTest, NewSearchTest, NewPickTest, NewWayOutTest}) {
+    for (auto* make :
+         {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest, NewRecordsTest,
+          NewSearchTest, NewPickTest, NewSyncTest, NewWayOutTest, NewInstanceRequestsTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

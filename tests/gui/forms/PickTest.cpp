@@ -298,6 +298,50 @@ private slots:
         QVERIFY(s.F->ProgressForm().isHidden());
     }
 
+    // Bare LF line breaks end a line as CR LF does; the limit counts the text with CR LF.
+    void lineBreaksOfCopiedText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("lastEnd");
+        const QStringList two{"QRS98765 Jiro *", "XYZ12345 Taro *"};
+        QTest::newRow("CR LF") << "abc XYZ12345 Taro\r\nQRS98765 Jiro\r\n"
+                               << two << -1 << QByteArray("Jiro\r\n");
+        QTest::newRow("LF") << "abc XYZ12345 Taro\nQRS98765 Jiro\n"
+                            << two << -1 << QByteArray("Jiro\r\n");
+        QTest::newRow("CR") << "abc XYZ12345 Taro\rQRS98765 Jiro\r" << two << -1
+                            << QByteArray("Jiro\r");
+        QTest::newRow("mixed") << "XYZ12345 Taro\r\nQRS98765 Jiro\n\rAAA00001 x\n\n"
+                               << QStringList{"AAA00001 Ichiro", "QRS98765 Jiro *",
+                                              "XYZ12345 Taro *"}
+                               << -1 << QByteArray("x\r\n\r\n");
+        // The LF is the limit's last byte: its CR is kept, the LF and the next line are not.
+        QString atCut = QStringLiteral("AAA00001 a\r\n");
+        atCut += QString(15998 - atCut.size() - 14, u'x') + QStringLiteral(" XYZ12345 Taro");
+        atCut += QStringLiteral("\nQRS98765 Jiro");
+        QTest::newRow("LF at the cut") << atCut << QStringList{"AAA00001 Ichiro", "XYZ12345 Taro *"}
+                                       << -1 << QByteArray("Taro\r");
+        // Without its CR the last ID would end the 15,999 bytes.
+        QString pushed = QStringLiteral("AAA00001 a\n");
+        pushed += QString(15999 - pushed.size() - 9, u'x') + QStringLiteral(" QRS98765");
+        QTest::newRow("an LF pushes the last ID out")
+            << pushed << QStringList() << 0 << QByteArray(" QRS9876");
+    }
+    void lineBreaksOfCopiedText() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QFETCH(int, row);
+        QFETCH(QByteArray, lastEnd);
+        Started s;
+        s.Copy(text);
+        QCOMPARE(ResultLines(*s.F, true), lines);
+        if (row >= 0)
+            QCOMPARE(s.F->IDlistIndex(), row);
+        QVERIFY(s.F->LastClipText.size() <= kPickTextLimit);
+        QVERIFY2(s.F->LastClipText.ends_with(lastEnd.toStdString()), s.F->LastClipText.c_str());
+        QCOMPARE(s.P.Prompt.Unexpected(), 0);
+    }
+
     void clipTextBytesCutsAndReplaces() {
         QCOMPARE(ClipTextBytes(QStringLiteral("abc"), 2), Bytes("ab"));
         QCOMPARE(ClipTextBytes(QStringLiteral("ア€😀x"), 100), EncodeCp932("ア?") + "?x");
@@ -375,6 +419,13 @@ private slots:
         QVERIFY(s.F->ProgressForm().isHidden());
         QVERIFY(s.F->PickTimer->isActive());
 
+        // A name in another letter case means the one file that differs only in case.
+        s.P.Prompt.Clear();
+        s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("CHAT.LOG")));
+        s.F->FromLogClick();
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList());
+        QCOMPARE(ResultLines(*s.F, true), (QStringList{"abc12345 Taro *", "DEF67890 @HP"}));
+
         // A file that cannot be read: the message, then the empty panel with the count 0.
         s.P.Prompt.Clear();
         s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("missing.log")));
@@ -421,8 +472,10 @@ private slots:
         QVERIFY(s.F->StampChanged);
         const std::string oldData = ReadAll(s.P.Path("data.dat"));
         s.P.Prompt.Clear();
-        s.P.Prompt.AnswerFile(QString::fromStdString(list));
-        s.P.Prompt.AnswerFile(QString::fromStdString(out));
+        // Both names in another letter case: the list read and the data file written are the
+        // files on disk.
+        s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("id.lst")));
+        s.P.Prompt.AnswerFile(QString::fromStdString(s.P.Path("Converted.DAT")));
         s.P.Prompt.AnswerBox(BoxAnswer::Ok);
         s.F->ConverterClick();
         QCOMPARE(s.P.Prompt.BoxTexts(),

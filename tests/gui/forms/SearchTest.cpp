@@ -334,9 +334,12 @@ private slots:
         QCOMPARE(s.P.Clipboard.Text(), QStringLiteral("あ"));
         s.F->All->trigger();
         const QString all = s.P.Clipboard.Text();
-        QVERIFY(all.startsWith(QStringLiteral("AAA00001\r\n\r\nあ\r\n")));
-        QCOMPARE(EncodeCp932(all.toStdString()).size(), std::size_t(255));
-        QVERIFY(all.endsWith(QString(75, u'4'))); // 16 + 82 + 82 bytes before Memo4
+        // Cut to 255 bytes with CR LF line ends, then put on the clipboard with LF.
+        QVERIFY(all.startsWith(QStringLiteral("AAA00001\n\nあ\n")));
+        QCOMPARE(EncodeCp932(all.toStdString()).size(), std::size_t(255 - 5));
+        QVERIFY(
+            all.endsWith(QStringLiteral("\n") + QString(75, u'4'))); // 16 + 82 + 82 before Memo4
+        QVERIFY(!all.contains(u'\r'));
         QVERIFY(s.F->PickTimer->isActive());
     }
 };

@@ -2,9 +2,9 @@
 // messages, the controls and menus of the main window.
 #include "forms/StartUp.h"
 #include "FormsTestSupport.h"
-#include "forms/SearchPanel.h"
 #include "forms/ProBar.h"
 #include "forms/QuorixSplash.h"
+#include "forms/SearchPanel.h"
 
 #include <QAction>
 #include <QDir>
@@ -48,6 +48,53 @@ private slots:
         QCOMPARE(f->NoPickMark.size(), QSize(16, 16));
         QVERIFY(f->NoPickMark.hasAlpha() || !f->NoPickMark.mask().isNull());
         QCOMPARE(f->NoPickMark.toImage().pixelColor(0, 0).alpha(), 0);
+    }
+
+    // Data and settings files whose names differ only in letter case from the names asked
+    // for are the ones read and written; with two such files, the name asked for stands.
+    void filesNamedInAnotherLetterCase() {
+        struct Case {
+            const char* Name;
+            std::vector<std::string> DataFiles;
+            const char* IniFile; // written with memo1 "Found"; empty: none
+            std::optional<std::string> Param;
+            std::string Data; // the data file in use; empty: the start ends at the check
+            std::string Ini;
+        };
+        const Case cases[] = {
+            {"default names",
+             {"idhandle.dat"},
+             "QUORIXW.INI",
+             std::nullopt,
+             "idhandle.dat",
+             "QUORIXW.INI"},
+            {"parameter and its settings", {"MY.DAT"}, "my.ini", "My.Dat", "MY.DAT", "my.ini"},
+            {"two files match", {"MY.DAT", "my.dat"}, "", "My.Dat", "", ""},
+        };
+        for (const Case& c : cases) {
+            Program p;
+            for (const std::string& d : c.DataFiles)
+                WriteData(p.Path(d), {Rec("ABC00001", "one")});
+            if (*c.IniFile)
+                WriteAll(p.Path(c.IniFile), "[Title]\r\nmemo1=\xA2" "Found\xA3\r\n");
+            const std::optional<std::string> param =
+                c.Param ? std::optional(p.Path(*c.Param)) : std::nullopt;
+            if (c.Data.empty()) {
+                QVERIFY2(!StartQuorix(p.Env(param)), c.Name);
+                QCOMPARE(p.Prompt.BoxTexts().size(), 1);
+                continue;
+            }
+            auto f = p.Start(param);
+            QCOMPARE(f->DataFileName, p.Path(c.Data));
+            QCOMPARE(f->Store.Count(), 1);
+            QCOMPARE(f->IniFile.ResolvedName(), p.Path(c.Ini));
+            QCOMPARE(f->MemoCell(0, 0), std::string("Found"));
+            QVERIFY2(p.Prompt.Events().empty(), c.Name);
+            // Closing writes both files under their names on disk, not beside them.
+            QVERIFY(f->close());
+            QVERIFY(IniLines(p.Path(c.Ini)).contains(QStringLiteral("memo1=｢Found｣")));
+            QCOMPARE(QDir(p.Dir.path()).entryList(QDir::Files).size(), int(c.DataFiles.size()) + 1);
+        }
     }
 
     void withoutParamTheSettingsNameTheDataFile() {
@@ -212,14 +259,13 @@ private slots:
                             : a->objectName() + (a->isEnabled() ? "" : "(off)") + u'=' + a->text());
             return out;
         };
-        QCOMPARE(
-            names(f.PopupMenu1),
-            (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg=ﾏﾆｭｱﾙ登録", "Editor=ﾃﾞｰﾀ編集",
-                         "DataDelete=ﾃﾞｰﾀ削除", "Search=ﾃﾞｰﾀ検索", "TitleEdit=項目名編集", "-",
-                         "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込", "RenameSave=名前を付けて保存",
-                         "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成", "FromLog=LOGﾌｧｲﾙからのPick",
-                         "Converter=DOS版 Quorixﾃﾞｰﾀ変換", "-", "Option=Option",
-                         "KVersion1=Version情報", "Quit=終了"}));
+        QCOMPARE(names(f.PopupMenu1),
+                 (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg=ﾏﾆｭｱﾙ登録",
+                              "Editor=ﾃﾞｰﾀ編集", "DataDelete=ﾃﾞｰﾀ削除", "Search=ﾃﾞｰﾀ検索",
+                              "TitleEdit=項目名編集", "-", "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
+                              "RenameSave=名前を付けて保存", "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
+                              "FromLog=LOGﾌｧｲﾙからのPick", "Converter=DOS版 Quorixﾃﾞｰﾀ変換", "-",
+                              "Option=Option", "KVersion1=Version情報", "Quit=終了"}));
         QCOMPARE(names(f.ToClip),
                  (QStringList{"IDHdl=ID + Handle", "ID=ID", "Hd=Handle", "No1=No1", "No2=No2",
                               "No3=No3", "No4=No4", "No5=No5", "No6=No6", "No7=No7", "All=ALL"}));

@@ -52,7 +52,9 @@ void Touch(const std::string& path, time_t ago) {
 
 QString Changed(const std::string& path) {
     return QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + QString::fromStdString(path) +
-           QStringLiteral("]は他で変更されています。　上書きしますか？");
+           QStringLiteral("]は他で変更されています。\r\n"
+                          "はい: 他の変更と合わせて保存します。\r\n"
+                          "いいえ: 他の変更を捨てて上書きします。");
 }
 
 } // namespace
@@ -78,7 +80,7 @@ private slots:
 
         s.P.Prompt.Clear();
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
-        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        s.P.Prompt.AnswerBox(BoxAnswer::No); // overwrite
         s.F->Exit1->trigger();
         QCOMPARE(s.Ended, 1);
         QVERIFY(ReadAll(s.Data).find("NEW00003") != std::string::npos);

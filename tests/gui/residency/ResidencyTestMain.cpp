@@ -10,15 +10,20 @@
 QObject* NewTaskTrayTest();
 QObject* NewResidencyTest();
 QObject* NewHotKeyOptionTest();
+QObject* NewPortalHotKeyTest();
 QObject* NewHelpAboutTest();
 QObject* NewHighDensityTest();
+QObject* NewWindowPlaceTest();
+QObject* NewQtTranslationsTest();
+QObject* NewPickNoticeTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewHelpAboutTest,
-                       NewHighDensityTest}) {
+    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
+                       NewHelpAboutTest, NewHighDensityTest, NewWindowPlaceTest,
+                       NewQtTranslationsTest, NewPickNoticeTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

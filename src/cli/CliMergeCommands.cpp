@@ -1,0 +1,107 @@
+// merge and backups: folding another copy of the data file in, and the kept copies.
+#include "cli/CliCommands.h"
+#include "core/merge/RecordMerge.h"
+#include "core/store/Backups.h"
+#include "core/store/DataFile.h"
+#include "core/text/Stamp.h"
+
+#include <optional>
+#include <string>
+
+namespace quorix::cli {
+namespace {
+
+int Usage(CliContext& ctx, const char* usage) {
+    std::fprintf(ctx.Err, "usage: quorixw-cli %s\n", usage);
+    return 2;
+}
+
+// Loads a whole data file; prints its message and returns nothing when it does not load.
+std::optional<std::vector<TIdRecord>> LoadWhole(CliContext& ctx, const std::string& path,
+                                                FileStamp* stamp = nullptr) {
+    TIdStore store;
+    const LoadResult r = LoadDataFile(path, store);
+    if (!r.Ok()) {
+        std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
+        return std::nullopt;
+    }
+    if (stamp)
+        *stamp = r.Stamp;
+    return StoreRecords(store);
+}
+
+} // namespace
+
+int RunMerge(CliContext& ctx) {
+    const char* usage = "merge [--base BASE] FILE OTHER";
+    std::optional<std::string> basePath;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < ctx.Args.size(); ++i) {
+        const std::string& a = ctx.Args[i];
+        if (a == "--base") {
+            if (i + 1 >= ctx.Args.size() || basePath)
+                return Usage(ctx, usage);
+            basePath = ctx.Args[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Usage(ctx, usage);
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 2)
+        return Usage(ctx, usage);
+    const std::string& file = files[0];
+
+    FileStamp stamp;
+    const auto ours = LoadWhole(ctx, file, &stamp);
+    if (!ours)
+        return 1;
+    const auto theirs = LoadWhole(ctx, files[1]);
+    if (!theirs)
+        return 1;
+    std::optional<std::vector<TIdRecord>> base;
+    if (basePath) {
+        base = LoadWhole(ctx, *basePath);
+        if (!base)
+            return 1;
+    }
+    const MergeResult m = MergeRecords(base ? &*base : nullptr, *ours, *theirs);
+
+    TIdStore merged;
+    LoadRecords(merged, m.Records);
+    if (ChangedSince(file, stamp)) {
+        std::fprintf(ctx.Err, "ﾃﾞｰﾀﾌｧｲﾙ[%s]は他で変更されています。\n", file.c_str());
+        return 1;
+    }
+    if (const SaveResult s = SaveDataFileWithBackup(file, merged); !s.Ok()) {
+        std::fprintf(ctx.Err, "%s\n", s.Message.c_str());
+        return 1;
+    }
+
+    std::fprintf(ctx.Out, "kept %d, added %d, deleted %d, merged %d, conflicts %zu\n", m.Kept,
+                 m.Added, m.Deleted, m.Merged, m.Conflicts.size());
+    for (const MergeConflict& c : m.Conflicts) {
+        std::string line = EscapeField(OutputField(ctx, c.ID), ctx.Raw);
+        if (c.Deleted)
+            line += "\tdeleted";
+        for (Field f : c.Fields)
+            line += std::string("\t") + FieldName(f);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), ctx.Out);
+    }
+    return 0;
+}
+
+int RunBackups(CliContext& ctx) {
+    if (ctx.Args.size() != 1)
+        return Usage(ctx, "backups FILE");
+    for (const BackupInfo& b : ListBackups(ctx.Args[0])) {
+        const std::string time = FormatStamp(b.Time);
+        std::fprintf(ctx.Out, "%s\t%s\t%lld\t%s\n", time.c_str(),
+                     b.Records < 0 ? "-" : std::to_string(b.Records).c_str(),
+                     static_cast<long long>(b.Size), b.Path.c_str());
+    }
+    return 0;
+}
+
+} // namespace quorix::cli

@@ -1,0 +1,209 @@
+#include "platform/dbus/PortalHotKey.h"
+
+#include "platform/WindowActivation.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+
+#include <utility>
+
+namespace {
+
+struct PortalShortcut {
+    QString Id;
+    QVariantMap Properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& s) {
+    arg.beginStructure();
+    arg << s.Id << s.Properties;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut& s) {
+    arg.beginStructure();
+    arg >> s.Id >> s.Properties;
+    arg.endStructure();
+    return arg;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PortalShortcut)
+
+namespace quorix {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const QString kRegistry = QStringLiteral("org.freedesktop.host.portal.Registry");
+
+// A portal answers within this time or not at all for our purposes.
+constexpr int kCallTimeoutMs = 3000;
+
+class NoPortalHotKey : public HotKeyPort {
+public:
+    bool Register(int, unsigned, unsigned) override { return false; }
+    void Unregister(int) override {}
+    QString UnavailableNotice() const override { return NoPortalHotKeyText(); }
+};
+
+// The session handle of a CreateSession answer: a text in the interface's first version,
+// an object path in some portals.
+QString SessionOf(const QVariantMap& results) {
+    const QVariant v = results.value(QStringLiteral("session_handle"));
+    if (v.canConvert<QDBusObjectPath>())
+        return v.value<QDBusObjectPath>().path();
+    return v.toString();
+}
+
+} // namespace
+
+QString NoPortalHotKeyText() {
+    return QStringLiteral("このﾃﾞｽｸﾄｯﾌﾟではHotKeyを登録できません。\r\n"
+                          "ﾃﾞｽｸﾄｯﾌﾟのｷｰ設定で「QuorixW --show」を割り当てて下さい。");
+}
+
+QString PortalTrigger(unsigned modifiers, unsigned virtualKey) {
+    const std::string key = KeyNameOfVirtualKey(virtualKey);
+    if (key.empty())
+        return {};
+    QString trigger;
+    if (modifiers & kModControl)
+        trigger += QStringLiteral("CTRL+");
+    if (modifiers & kModShift)
+        trigger += QStringLiteral("SHIFT+");
+    return trigger + QString::fromStdString(key);
+}
+
+PortalHotKey::PortalHotKey(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), FBus(bus) {
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    if (!FBus.isConnected())
+        return;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kShortcuts << QStringLiteral("version");
+    const QDBusMessage version = FBus.call(get, QDBus::Block, kCallTimeoutMs);
+    if (version.type() != QDBusMessage::ReplyMessage)
+        return;
+    FAvailable = true;
+
+    // The application id first, where the portal has a host registry (older ones have
+    // none and derive the id themselves; their refusal is no failure).
+    QDBusMessage reg =
+        QDBusMessage::createMethodCall(kService, kPath, kRegistry, QStringLiteral("Register"));
+    reg << QString::fromLatin1(kPortalAppId) << QVariantMap();
+    FBus.call(reg, QDBus::Block, kCallTimeoutMs);
+
+    FBus.connect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
+                 SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+
+    const QString token = NewToken();
+    // Listening before asking: the answer may come before the call returns.
+    FBus.connect(kService, RequestPath(token), kRequest, QStringLiteral("Response"), this,
+                 SLOT(CreateSessionResponse(uint, QVariantMap)));
+    QDBusMessage create = QDBusMessage::createMethodCall(kService, kPath, kShortcuts,
+                                                         QStringLiteral("CreateSession"));
+    QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("session_handle_token"), NewToken());
+    create << options;
+    FBus.asyncCall(create, kCallTimeoutMs);
+}
+
+QString PortalHotKey::NewToken() {
+    return QStringLiteral("quorixw%1").arg(++FTokens);
+}
+
+QString PortalHotKey::RequestPath(const QString& token) const {
+    QString sender = FBus.baseService();
+    sender.remove(0, sender.startsWith(QLatin1Char(':')) ? 1 : 0);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+void PortalHotKey::CreateSessionResponse(uint response, const QVariantMap& results) {
+    if (response != 0)
+        return; // refused: no hot key, as when a desktop refuses a key
+    FSession = SessionOf(results);
+    if (FBindPending)
+        Bind();
+}
+
+bool PortalHotKey::Register(int id, unsigned modifiers, unsigned virtualKey) {
+    if (!FAvailable)
+        return false;
+    const QString trigger = PortalTrigger(modifiers, virtualKey);
+    if (trigger.isEmpty()) {
+        FId = -1;
+        return false;
+    }
+    FId = id;
+    FTrigger = trigger;
+    FBindPending = true;
+    if (!FSession.isEmpty())
+        Bind();
+    return true;
+}
+
+void PortalHotKey::Bind() {
+    FBindPending = false;
+    PortalShortcut s;
+    s.Id = QString::fromLatin1(kPortalShortcutId);
+    s.Properties.insert(QStringLiteral("description"), QString::fromUtf8(kPortalShortcutText));
+    s.Properties.insert(QStringLiteral("preferred_trigger"), FTrigger);
+    const QString token = NewToken();
+    FBus.connect(kService, RequestPath(token), kRequest, QStringLiteral("Response"), this,
+                 SLOT(BindResponse(uint, QVariantMap)));
+    QDBusMessage bind = QDBusMessage::createMethodCall(kService, kPath, kShortcuts,
+                                                       QStringLiteral("BindShortcuts"));
+    QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), token);
+    bind << QVariant::fromValue(QDBusObjectPath(FSession))
+         << QVariant::fromValue(QList<PortalShortcut>{s}) << QString() << options;
+    FBus.asyncCall(bind, kCallTimeoutMs);
+}
+
+void PortalHotKey::BindResponse(uint, const QVariantMap&) {
+    // What the desktop finally bound is its own affair (it may ask the user); a refused
+    // binding leaves the program without a hot key and nothing is said, as for X11.
+}
+
+void PortalHotKey::Unregister(int id) {
+    // The portal has no unbinding: the shortcut stays with the desktop, and its presses are
+    // no longer reported.
+    if (id == FId)
+        FId = -1;
+}
+
+void PortalHotKey::Activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong,
+                             const QVariantMap& options) {
+    if (session.path() != FSession || shortcut != QLatin1String(kPortalShortcutId) || FId < 0)
+        return;
+    // The token lets a Wayland compositor give the window the focus.
+    SetPendingActivationToken(options.value(QStringLiteral("activation_token")).toString());
+    if (OnPressed)
+        OnPressed(FId);
+}
+
+QString PortalHotKey::UnavailableNotice() const {
+    return FAvailable ? QString() : NoPortalHotKeyText();
+}
+
+std::unique_ptr<HotKeyPort> MakePortalHotKeyPort(const QDBusConnection& bus) {
+    auto portal = std::make_unique<PortalHotKey>(bus);
+    if (portal->Available())
+        return portal;
+    return std::make_unique<NoPortalHotKey>();
+}
+
+} // namespace quorix

@@ -1,0 +1,159 @@
+// quorixw-cli merge and backups: outputs, exit codes, and the files they leave.
+#include "core/store/Backups.h"
+#include "core/store/DataFile.h"
+#include "core/text/Stamp.h"
+
+#include "CliRunner.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace quorix;
+using namespace quorix::test;
+
+namespace {
+
+struct Rec {
+    std::string Id, Handle, Memo1;
+};
+
+std::string Save(const TempDir& dir, const std::string& name, const std::vector<Rec>& recs) {
+    TIdStore store;
+    for (const auto& r : recs) {
+        TIdRecord t;
+        t.Set(Field::ID, r.Id);
+        t.Set(Field::Handle, r.Handle);
+        t.Set(Field::Memo1, r.Memo1);
+        t.Set(Field::FirstRegist, "2024/01/01 0:00:00");
+        t.Set(Field::LastPick, "2024/01/01 0:00:00");
+        store.Insert(t);
+    }
+    const std::string path = dir.File(name);
+    EXPECT_TRUE(SaveDataFile(path, store).Ok());
+    return path;
+}
+
+// "ID handle memo1" of each record, one a line.
+std::string Records(const std::string& path) {
+    TIdStore store;
+    EXPECT_TRUE(LoadDataFile(path, store).Ok()) << path;
+    std::string s;
+    for (int i = 0; i < store.Count(); ++i) {
+        const auto& r = store.RecordAt(i);
+        s += std::string(r.ID()) + " " + std::string(r.Handle()) + " " + std::string(r.Memo(1)) +
+             "\n";
+    }
+    return s;
+}
+
+class CliMerge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Base = Save(Dir, "base.dat",
+                    {{"AAA00001", "a", ""},
+                     {"BBB00002", "b", ""},
+                     {"CCC00003", "c", ""},
+                     {"DDD00004", "d", ""}});
+        // Here: AAA's handle changed, CCC deleted, DDD's memo changed, EEE added.
+        File = Save(Dir, "IDHANDLE.DAT",
+                    {{"aaa00001", "mine", ""},
+                     {"BBB00002", "b", ""},
+                     {"DDD00004", "d", "here"},
+                     {"EEE00005", "e", ""}});
+        // There: AAA's handle and memo changed, DDD deleted, FFF added.
+        Other = Save(Dir, "other.dat",
+                     {{"AAA00001", "theirs", "memo"},
+                      {"BBB00002", "b", ""},
+                      {"CCC00003", "c", ""},
+                      {"FFF00006", "f", ""}});
+    }
+    TempDir Dir;
+    std::string Base, File, Other;
+};
+
+TEST_F(CliMerge, MergesWithABaseAndReportsConflicts) {
+    const std::string base = ReadAll(Base), other = ReadAll(Other), before = ReadAll(File);
+    const CliRun r = RunCli({"merge", "--base", Base, File, Other});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "kept 3, added 1, deleted 0, merged 1, conflicts 2\n"
+                     "aaa00001\tHandle\n"
+                     "DDD00004\tdeleted\n");
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(Records(File), "aaa00001 mine memo\n"
+                             "BBB00002 b \n"
+                             "DDD00004 d here\n"
+                             "EEE00005 e \n"
+                             "FFF00006 f \n");
+    EXPECT_EQ(ReadAll(Base), base);
+    EXPECT_EQ(ReadAll(Other), other);
+    // The replaced file is kept.
+    const auto backups = ListBackups(File);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(ReadAll(backups[0].Path), before);
+}
+
+TEST_F(CliMerge, WithoutABaseKeepsEveryId) {
+    const CliRun r = RunCli({"merge", File, Other});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "kept 3, added 2, deleted 0, merged 1, conflicts 1\n"
+                     "aaa00001\tHandle\n");
+    EXPECT_EQ(Records(File), "aaa00001 mine memo\n"
+                             "BBB00002 b \n"
+                             "CCC00003 c \n"
+                             "DDD00004 d here\n"
+                             "EEE00005 e \n"
+                             "FFF00006 f \n");
+}
+
+TEST_F(CliMerge, FailuresAndUsageErrorsLeaveTheFile) {
+    WriteAll(Dir.File("junk.dat"), std::string(700, 'x'));
+    struct Row {
+        std::vector<std::string> Args;
+        int Status;
+    };
+    const std::string missing = Dir.File("missing.dat"), junk = Dir.File("junk.dat");
+    for (const Row& row : std::vector<Row>{
+             {{"merge", File, missing}, 1},
+             {{"merge", File, junk}, 1},
+             {{"merge", "--base", missing, File, Other}, 1},
+             {{"merge", missing, Other}, 1},
+             {{"merge", File}, 2},
+             {{"merge", File, Other, Base}, 2},
+             {{"merge", "--base"}, 2},
+             {{"merge", "--theirs", File, Other}, 2},
+         }) {
+        const std::string before = ReadAll(File);
+        const CliRun r = RunCli(row.Args);
+        EXPECT_EQ(r.Status, row.Status) << row.Args.back();
+        EXPECT_EQ(r.Out, "") << row.Args.back();
+        EXPECT_NE(r.Err, "") << row.Args.back();
+        EXPECT_EQ(ReadAll(File), before) << row.Args.back();
+    }
+    struct stat st {};
+    EXPECT_NE(::stat(missing.c_str(), &st), 0);
+}
+
+TEST_F(CliMerge, BackupsAreListedNewestFirst) {
+    ASSERT_EQ(RunCli({"merge", File, Other}).Status, 0);
+    ASSERT_EQ(RunCli({"merge", File, Base}).Status, 0);
+    const CliRun r = RunCli({"backups", File});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    const auto list = ListBackups(File);
+    ASSERT_EQ(list.size(), 2u);
+    std::string want;
+    for (const auto& b : list) {
+        char line[512];
+        std::snprintf(line, sizeof line, "%s\t%lld\t%lld\t%s\n", FormatStamp(b.Time).c_str(),
+                      static_cast<long long>(b.Records), static_cast<long long>(b.Size),
+                      b.Path.c_str());
+        want += line;
+    }
+    EXPECT_EQ(r.Out, want);
+    EXPECT_EQ(list[0].Records, 6); // the file after the first merge
+    EXPECT_EQ(list[1].Records, 4);
+    EXPECT_EQ(RunCli({"backups"}).Status, 2);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Another machine's copy of the data file arrives while the program runs with unsaved
+# edits: a second process writes it beside the file and renames it over the file, as sync
+# tools do. Closing, answering Yes to the edited-data question and taking the default
+# (merge) of the changed-elsewhere question keeps both sides' records; the replaced file is
+# kept as a backup.
+source "$(dirname "$0")/harness.sh"
+e2e_setup
+e2e_program_dir
+
+e2e_members_data 3
+
+e2e_start "$data"
+win="$(e2e_wait_window '^QuorixWin')"
+e2e_wait_a11y "list item" "ABC00001"
+e2e_activate "$win"
+
+# An edit here: a manual registration.
+e2e_click "push button" "登録"
+box="$(e2e_wait_window '^ﾏﾆｭｱﾙ登録')"
+e2e_activate "$box"
+xdotool type --delay 30 "xyz98765"
+xdotool key Return
+dialog="$(e2e_wait_window '^情報入力')"
+e2e_activate "$dialog"
+xdotool type --delay 30 "here"
+xdotool key Return
+e2e_wait_a11y "list item" "XYZ98765"
+
+# The other machine registered OTH00001: its file replaces this one by rename.
+"$E2E_PYTHON" - "$E2E_HERE" "$data" <<'PY' || e2e_fail "could not replace the data file"
+import os, sys
+sys.path.insert(0, sys.argv[1])
+import e2e_tools
+path = sys.argv[2]
+data = open(path, "rb").read()
+stamp = b"2002/03/04 5:06:07"
+rec = e2e_tools.record([b"OTH00001", b"there", b"", b"", b"", b"", b"", b"", b"", stamp, stamp])
+tmp = os.path.join(os.path.dirname(path), ".sync-tmp")
+with open(tmp, "wb") as f:
+    f.write(data + rec)
+    f.flush()
+    os.fsync(f.fileno())
+os.rename(tmp, path)
+PY
+cp "$data" "$E2E_WORK/theirs.dat"
+
+e2e_activate "$win"
+e2e_close "$win"
+e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
+xdotool key Return
+e2e_wait_a11y label "ﾃﾞｰﾀﾌｧｲﾙ[$data]は他で変更されています。"$'\r\n'"はい: 他の変更と合わせて保存します。"$'\r\n'"いいえ: 他の変更を捨てて上書きします。"
+e2e_screenshot changed-elsewhere >/dev/null
+xdotool key Return
+e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status after closing"
+
+e2e_dump_data "$data" >"$E2E_ARTEFACTS/after.txt"
+e2e_assert_eq "v1.22
+ABC00000
+ABC00001
+ABC00002
+OTH00001
+XYZ98765" "$(cut -f1 "$E2E_ARTEFACTS/after.txt")" "IDs after the merge"
+e2e_assert_eq "there" "$(awk -F'\t' '$1 == "OTH00001" { print $2 }' "$E2E_ARTEFACTS/after.txt")" \
+    "their record's handle"
+e2e_assert_eq "here" "$(awk -F'\t' '$1 == "XYZ98765" { print $2 }' "$E2E_ARTEFACTS/after.txt")" \
+    "our record's handle"
+backups=("$data.backup"/members.dat.*)
+e2e_assert_eq 1 "${#backups[@]}" "backups kept"
+cmp -s "${backups[0]}" "$E2E_WORK/theirs.dat" || e2e_fail "the backup is not the replaced file"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# In a Wayland session the tray icon is a StatusNotifierItem: in resident mode the program,
+# a native Wayland client, registers its item with the bar's watcher and shows no window;
+# the item's Activate brings the window back.
+source "$(dirname "$0")/sway_harness.sh"
+wl_setup
+wl_members_data 3 "[Window]" "TaskTray=1"
+
+watcher=(org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher)
+wl_bus_get "${watcher[@]}" IsStatusNotifierHostRegistered | grep -q 'boolean true' ||
+    e2e_fail "no tray host registered with the watcher"
+
+wl_start "$data"
+# The program's item: the one whose bus name belongs to the program's process.
+program_item() {
+    local item pid
+    for item in $(wl_bus_get "${watcher[@]}" RegisteredStatusNotifierItems |
+        grep -o '"[^"]*"' | tr -d '"'); do
+        pid="$(wl_run dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+            /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
+            "string:${item%%/*}" 2>/dev/null | awk '/uint32/ {print $2}')"
+        [[ "$pid" == "$E2E_PROG_PID" ]] && echo "$item" && return 0
+    done
+    return 1
+}
+e2e_poll "$E2E_TIMEOUT" "the program's item in RegisteredStatusNotifierItems" program_item
+item="$(program_item)"
+e2e_log "registered item: $item"
+service="${item%%/*}"
+path="/StatusNotifierItem"
+[[ "$item" == */* ]] && path="/${item#*/}"
+# The tip names the data file, as on X11.
+wl_bus_get "$service" "$path" org.kde.StatusNotifierItem ToolTip | grep -q 'QuorixW - members.dat' ||
+    e2e_fail "the item's tip: $(wl_bus_get "$service" "$path" org.kde.StatusNotifierItem ToolTip)"
+sleep 0.5
+wl_has_program_window && e2e_fail "the resident start showed a window: $(wl_program_windows)"
+e2e_screenshot in-tray >/dev/null
+
+# A left click on the icon, as the bar sends it.
+wl_run dbus-send --session --print-reply --dest="$service" "$path" org.kde.StatusNotifierItem.Activate \
+    int32:10 int32:10
+e2e_poll "$E2E_TIMEOUT" "the window to come back" wl_has_main_window
+e2e_screenshot restored >/dev/null

@@ -1,0 +1,269 @@
+// The hot key through the desktop portal's global shortcuts, against a stand-in portal (its
+// own process) on a private session bus: the application id registered first, the session,
+// the shortcut bound with the configured key and bound again from the options dialog, and a
+// pressed shortcut bringing the window forward with its activation token. Without a portal
+// the program says so once.
+#include "ResidencyTestSupport.h"
+
+#include "platform/WindowActivation.h"
+#include "platform/dbus/PortalHotKey.h"
+
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace quorix;
+using namespace quorix::test;
+
+namespace {
+
+// A session bus of the test's own, with no service that it could start by itself.
+struct PrivateBus {
+    QTemporaryDir Dir;
+    QProcess Daemon;
+    QProcess StandIn;
+    QString Address;
+    QString Log;
+    QString Name;
+
+    bool Start(bool withPortal) {
+        QFile config(Dir.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration "
+                     "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                     "busconfig.dtd\">\n<busconfig><type>session</type>"
+                     "<listen>unix:tmpdir=" +
+                     QFile::encodeName(Dir.path()) +
+                     "</listen><policy context=\"default\"><allow send_destination=\"*\" "
+                     "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                     "</policy></busconfig>\n");
+        config.close();
+        Daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config.fileName(),
+                      QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!Daemon.waitForStarted(5000) || !Daemon.waitForReadyRead(5000))
+            return false;
+        Address = QString::fromUtf8(Daemon.readLine()).trimmed();
+        Name = QStringLiteral("portal-test-") + QString::number(++Count());
+        QDBusConnection bus = QDBusConnection::connectToBus(Address, Name);
+        if (!bus.isConnected())
+            return false;
+        if (!withPortal)
+            return true;
+        Log = Dir.filePath(QStringLiteral("portal.log"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Address);
+        StandIn.setProcessEnvironment(env);
+        StandIn.setProcessChannelMode(QProcess::ForwardedChannels);
+        StandIn.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(QUORIX_PORTAL_STANDIN), Log});
+        if (!StandIn.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 200; ++i) {
+            if (bus.interface()->isServiceRegistered(
+                    QStringLiteral("org.freedesktop.portal.Desktop")))
+                return true;
+            QTest::qWait(25);
+        }
+        return false;
+    }
+    QDBusConnection Bus() const { return QDBusConnection(Name); }
+
+    // The calls the stand-in received, in order.
+    QList<QJsonObject> Calls() const {
+        QList<QJsonObject> out;
+        QFile f(Log);
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+    QStringList CallNames() const {
+        QStringList names;
+        for (const QJsonObject& c : Calls())
+            names << c.value(QStringLiteral("call")).toString();
+        return names;
+    }
+    // The preferred triggers of every bind request, in order.
+    QStringList Triggers() const {
+        QStringList out;
+        for (const QJsonObject& c : Calls()) {
+            if (c.value(QStringLiteral("call")).toString() != QStringLiteral("BindShortcuts"))
+                continue;
+            const QJsonArray shortcut =
+                c.value(QStringLiteral("shortcuts")).toArray().at(0).toArray();
+            out << shortcut.at(0).toString() + QLatin1Char(' ') +
+                       shortcut.at(1).toObject().value(QStringLiteral("description")).toString() +
+                       QLatin1Char(' ') +
+                       shortcut.at(1)
+                           .toObject()
+                           .value(QStringLiteral("preferred_trigger"))
+                           .toString();
+        }
+        return out;
+    }
+    void Press(const QString& token) {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.quorixw.test.StandIn"), QStringLiteral("Press"));
+        m << token;
+        Bus().call(m);
+    }
+    ~PrivateBus() {
+        QDBusConnection::disconnectFromBus(Name);
+        for (QProcess* p : {&StandIn, &Daemon}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+    }
+    static int& Count() {
+        static int n = 0;
+        return n;
+    }
+};
+
+// The main form over a hot key the test gives.
+struct PortalProgram : Program {
+    TrayScope Tray;
+    RecordingWindowState WindowState;
+    std::unique_ptr<HotKeyPort> HotKey;
+    std::unique_ptr<TQuorixForm> Form;
+    std::unique_ptr<TOptionForm> Options;
+
+    TQuorixForm& Start(std::unique_ptr<HotKeyPort> hotKey, const std::string& ini) {
+        HotKey = std::move(hotKey);
+        WriteData(Path("IDHANDLE.DAT"), {Rec("ABC00001", "one")});
+        WriteAll(Path("QuorixW.ini"), ini);
+        FormEnv env = Env();
+        env.HotKey = HotKey.get();
+        env.WindowState = &WindowState;
+        Form = std::make_unique<TQuorixForm>(env);
+        Form->FormCreate();
+        Options = std::make_unique<TOptionForm>();
+        Options->FormCreate(*Form);
+        Form->OptionForm = Options.get();
+        Form->ShowAtStart();
+        return *Form;
+    }
+    ~PortalProgram() {
+        if (Form)
+            Form->OptionForm = nullptr;
+        Options.reset();
+        Form.reset();
+    }
+};
+
+} // namespace
+
+class PortalHotKeyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void triggersAsThePortalWritesThem_data() {
+        QTest::addColumn<unsigned>("modifiers");
+        QTest::addColumn<unsigned>("key");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("Ctrl+A") << kModControl << unsigned('A') << QStringLiteral("CTRL+a");
+        QTest::newRow("Shift+5") << kModShift << unsigned('5') << QStringLiteral("SHIFT+5");
+        QTest::newRow("Ctrl+Shift+F1")
+            << (kModControl | kModShift) << 0x70u << QStringLiteral("CTRL+SHIFT+F1");
+        QTest::newRow("Ctrl+comma") << kModControl << 0xBCu << QStringLiteral("CTRL+comma");
+        QTest::newRow("no such key") << kModControl << 0x07u << QString();
+    }
+    void triggersAsThePortalWritesThem() {
+        QFETCH(unsigned, modifiers);
+        QFETCH(unsigned, key);
+        QFETCH(QString, trigger);
+        QCOMPARE(PortalTrigger(modifiers, key), trigger);
+    }
+
+    void theShortcutIsBoundAndBringsTheWindowForward() {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        PrivateBus bus;
+        QVERIFY(bus.Start(true));
+        auto port = MakePortalHotKeyPort(bus.Bus());
+        QVERIFY(dynamic_cast<PortalHotKey*>(port.get()));
+        PortalProgram p;
+        TQuorixForm& f = p.Start(std::move(port), "[HotKey]\r\nModFlag=2\r\nDefKey=Q\r\n");
+        QTRY_COMPARE(bus.Triggers(), QStringList{QStringLiteral("show show QuorixW CTRL+SHIFT+q")});
+        // The application id comes before the session.
+        const QStringList calls = bus.CallNames();
+        QVERIFY2(calls.indexOf(QStringLiteral("Register")) >= 0 &&
+                     calls.indexOf(QStringLiteral("Register")) <
+                         calls.indexOf(QStringLiteral("CreateSession")),
+                 qPrintable(calls.join(QLatin1Char(' '))));
+        QCOMPARE(bus.Calls()
+                     .at(calls.indexOf(QStringLiteral("Register")))
+                     .value(QStringLiteral("app_id"))
+                     .toString(),
+                 QStringLiteral("org.quorixw.QuorixW"));
+
+        // Pressed while the program is minimised: restored and in front, with the token.
+        f.ApplicationMinimize();
+        QVERIFY(f.Minimised());
+        const int before = p.WindowState.FrontRequests;
+        bus.Press(QStringLiteral("token-1"));
+        QTRY_VERIFY(!f.Minimised());
+        QVERIFY(p.WindowState.FrontRequests > before);
+        QCOMPARE(TakePendingActivationToken(), QStringLiteral("token-1"));
+        QVERIFY(p.Prompt.Events().empty());
+
+        // Another key from the options dialog: bound again.
+        p.Options->HotKeySetCombo->setCurrentIndex(0);
+        p.Options->HotKeyEdit->setText(QStringLiteral("Z"));
+        f.ApplyOptionForm();
+        QTRY_COMPARE(bus.Triggers().size(), 2);
+        QCOMPARE(bus.Triggers().last(), QStringLiteral("show show QuorixW CTRL+z"));
+
+        // "なし": presses no longer reach the program.
+        p.Options->HotKeySetCombo->setCurrentIndex(3);
+        f.ApplyOptionForm();
+        f.ApplicationMinimize();
+        bus.Press(QStringLiteral("token-2"));
+        QTRY_COMPARE(bus.CallNames().count(QStringLiteral("Press")), 2);
+        QTest::qWait(200);
+        QVERIFY(f.Minimised());
+        TakePendingActivationToken();
+    }
+
+    void withoutAPortalTheProgramSaysSoOnce() {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        PrivateBus bus;
+        QVERIFY(bus.Start(false));
+        auto port = MakePortalHotKeyPort(bus.Bus());
+        QVERIFY(!port->Register(100, kModControl, 'A'));
+        PortalProgram p;
+        TQuorixForm& f = p.Start(std::move(port), "[HotKey]\r\nModFlag=0\r\nDefKey=A\r\n");
+        QTRY_COMPARE(p.Prompt.BoxTexts(), QStringList{NoPortalHotKeyText()});
+        QVERIFY(NoPortalHotKeyText().contains(QStringLiteral("QuorixW --show")));
+        // Again from the options dialog, and at a switch of data file: not said again.
+        f.ApplyOptionForm();
+        f.SetToHotKey();
+        QTest::qWait(50);
+        QCOMPARE(p.Prompt.BoxTexts().size(), 1);
+    }
+};
+
+QObject* NewPortalHotKeyTest() {
+    return new PortalHotKeyTest;
+}
+
+#include "PortalHotKeyTest.moc"

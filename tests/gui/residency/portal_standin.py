@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""A stand-in for the desktop portal's global shortcuts on a private session bus.
+
+Speaks org.freedesktop.portal.GlobalShortcuts and org.freedesktop.host.portal.Registry at
+/org/freedesktop/portal/desktop under org.freedesktop.portal.Desktop, answers every request
+through org.freedesktop.portal.Request.Response, and writes each call it receives as one
+JSON line to the log file. org.quorixw.test.StandIn.Press(token) emits Activated for the
+last session's shortcut "show" with that activation token.
+
+    portal_standin.py LOGFILE
+"""
+import json
+import sys
+
+from gi.repository import Gio, GLib
+
+XML = """
+<node>
+  <interface name="org.freedesktop.portal.GlobalShortcuts">
+    <method name="CreateSession">
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <method name="BindShortcuts">
+      <arg type="o" name="session_handle" direction="in"/>
+      <arg type="a(sa{sv})" name="shortcuts" direction="in"/>
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <signal name="Activated">
+      <arg type="o" name="session_handle"/>
+      <arg type="s" name="shortcut_id"/>
+      <arg type="t" name="timestamp"/>
+      <arg type="a{sv}" name="options"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.host.portal.Registry">
+    <method name="Register">
+      <arg type="s" name="app_id" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+    </method>
+  </interface>
+  <interface name="org.quorixw.test.StandIn">
+    <method name="Press">
+      <arg type="s" name="token" direction="in"/>
+    </method>
+  </interface>
+</node>
+"""
+
+PATH = "/org/freedesktop/portal/desktop"
+log = open(sys.argv[1], "a", buffering=1)
+state = {"session": None}
+
+
+def record(**entry):
+    log.write(json.dumps(entry) + "\n")
+
+
+def request_path(sender, token):
+    return "%s/request/%s/%s" % (PATH, sender.lstrip(":").replace(".", "_"), token)
+
+
+def respond(conn, path, results):
+    # The answer comes after the call has returned, as a portal's does.
+    def emit():
+        conn.emit_signal(None, path, "org.freedesktop.portal.Request", "Response",
+                         GLib.Variant("(ua{sv})", (0, results)))
+        return False
+    GLib.idle_add(emit)
+
+
+def on_call(conn, sender, path, iface, method, params, invocation):
+    args = params.unpack()
+    if method == "Register":
+        record(call="Register", app_id=args[0])
+        invocation.return_value(None)
+    elif method == "CreateSession":
+        options = args[0]
+        session = "%s/session/%s/%s" % (PATH, sender.lstrip(":").replace(".", "_"),
+                                        options.get("session_handle_token", "s"))
+        state["session"] = session
+        record(call="CreateSession", options=options)
+        handle = request_path(sender, options.get("handle_token", "t"))
+        invocation.return_value(GLib.Variant("(o)", (handle,)))
+        respond(conn, handle, {"session_handle": GLib.Variant("s", session)})
+    elif method == "BindShortcuts":
+        session, shortcuts, parent, options = args
+        record(call="BindShortcuts", session=session, shortcuts=shortcuts, parent=parent)
+        handle = request_path(sender, options.get("handle_token", "b"))
+        invocation.return_value(GLib.Variant("(o)", (handle,)))
+        respond(conn, handle, {})
+    elif method == "Press":
+        record(call="Press", token=args[0])
+        conn.emit_signal(None, PATH, "org.freedesktop.portal.GlobalShortcuts", "Activated",
+                         GLib.Variant("(osta{sv})", (state["session"] or "/", "show", 1,
+                                                     {"activation_token": GLib.Variant("s", args[0])})))
+        invocation.return_value(None)
+
+
+def on_get(conn, sender, path, iface, prop):
+    return GLib.Variant("u", 1)
+
+
+def on_bus(conn, name):
+    info = Gio.DBusNodeInfo.new_for_xml(XML)
+    for iface in info.interfaces:
+        conn.register_object(PATH, iface, on_call, on_get, None)
+
+
+def on_name(conn, name):
+    record(call="ready")
+
+
+Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.portal.Desktop",
+                 Gio.BusNameOwnerFlags.NONE, on_bus, on_name, lambda *a: sys.exit(1))
+GLib.MainLoop().run()
