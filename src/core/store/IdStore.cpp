@@ -354,21 +354,52 @@ void TIdStore::SortLoadedIds() {
 
 void TIdStore::SortLoadedHandles() const {
     const std::size_t n = FHandleCombo.size();
+    // Sorted by a short key (the first 8 folded bytes and the node itself), written straight
+    // back into the list: the sort's own memory is 16 bytes an entry, and the order is built
+    // when the window is up, where every byte counts towards the peak. Entries whose first 8
+    // bytes are equal are then put in order by their whole keys. HandleIndex holds each
+    // entry's place before sorting until BuildHandleOrder numbers the result.
+    struct PrefixKey {
+        std::uint64_t Word;
+        TIdNode* Node;
+    };
+    auto fullKey = [](const TIdNode* node) {
+        return MakeHandleKey(HandleText(node), static_cast<std::uint32_t>(node->HandleIndex));
+    };
     try {
-        std::vector<HandleSortKey> keys;
+        std::vector<PrefixKey> keys;
         keys.reserve(n);
-        Prefault(keys.data(), n * sizeof(HandleSortKey));
+        Prefault(keys.data(), n * sizeof(PrefixKey));
         bool sorted = true;
         for (std::size_t i = 0; i < n; ++i) {
-            keys.push_back(
-                MakeHandleKey(HandleText(FHandleCombo[i]), static_cast<std::uint32_t>(i)));
-            if (i > 0 && sorted && keys[i] < keys[i - 1])
+            TIdNode* node = FHandleCombo[i];
+            node->HandleIndex = static_cast<std::int32_t>(i);
+            const HandleSortKey k = fullKey(node);
+            keys.push_back({k.Words[0], node});
+            if (i > 0 && sorted &&
+                (k.Words[0] < keys[i - 1].Word ||
+                 (k.Words[0] == keys[i - 1].Word && k < fullKey(keys[i - 1].Node))))
                 sorted = false;
         }
         if (sorted)
             return;
-        std::sort(keys.begin(), keys.end());
-        Reorder(FHandleCombo, keys);
+        std::sort(keys.begin(), keys.end(), [](const PrefixKey& a, const PrefixKey& b) {
+            return a.Word != b.Word ? a.Word < b.Word : a.Node->HandleIndex < b.Node->HandleIndex;
+        });
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            while (j < n && keys[j].Word == keys[i].Word)
+                ++j;
+            if (j - i > 1)
+                std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                          keys.begin() + static_cast<std::ptrdiff_t>(j),
+                          [&](const PrefixKey& a, const PrefixKey& b) {
+                              return fullKey(a.Node) < fullKey(b.Node);
+                          });
+            i = j;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            FHandleCombo[i] = keys[i].Node;
     } catch (const std::bad_alloc&) {
         std::stable_sort(FHandleCombo.begin(), FHandleCombo.end(),
                          [](const TIdNode* a, const TIdNode* b) {

@@ -330,6 +330,35 @@ void LoadAsFile(TIdStore& s) {
 // A load leaves the handle order to be built on first use; whatever comes first (the place of
 // one node, an entry, or a change to the store), the order and the positions are those of a
 // store that inserted the same records one by one.
+// Handles alike in their first 8 bytes (letter case aside), some longer than others, some
+// equal, and empty ones: the built order is the inserted one, equal handles by ID.
+TEST(Store, HandleOrderOfHandlesAlikeInTheirFirstBytes) {
+    const std::vector<TIdRecord> recs = {
+        Rec("AAA00009", "membername_b"),
+        Rec("AAA00002", "MEMBERNAME_a"),
+        Rec("AAA00007", "membername"),
+        Rec("AAA00004", "MemberName_a"),
+        Rec("AAA00001", ""),
+        Rec("AAA00008", "membernamf"),
+        Rec("AAA00003", "membername_a"),
+        Rec("AAA00006", ""),
+        Rec("AAA00005", "Membername"),
+    };
+    TIdStore inserted;
+    TIdStore loaded;
+    loaded.BeginLoad();
+    for (const auto& r : recs) {
+        inserted.Insert(r);
+        loaded.AppendLoaded(r);
+    }
+    loaded.FinishLoad();
+    loaded.BuildHandleOrder();
+    ASSERT_EQ(loaded.Count(), inserted.Count());
+    for (int i = 0; i < loaded.Count(); ++i)
+        EXPECT_EQ(loaded.HandleAt(i)->Rec.ID(), inserted.HandleAt(i)->Rec.ID()) << i;
+    ExpectIndexesMatch(loaded);
+}
+
 TEST(Store, HandleOrderBuiltOnFirstUseIsTheInsertedOrder) {
     TIdStore inserted;
     for (const auto& r : Unsorted())
