@@ -352,8 +352,8 @@ private:
     void WriteSettings();
     // The data as loaded or saved now is the base of the next merge; the file is watched.
     void KeepMergeBase();
-    // Merges the file on disk into the data here (base: FMergeBase) and shows the result;
-    // false when the file on disk does not load (told).
+    // Merges the file on disk into the data here (base: the journal Store keeps) and shows the
+    // result; false when the file on disk does not load (told).
     bool MergeWithDisk();
 
     friend class PickPause;
@@ -369,8 +369,6 @@ private:
     bool FClickRefreshed = false;
     // The data file as it was loaded or last saved, to tell a change made by another program.
     FileStamp FDataStamp;
-    // The records of the data file as last loaded or saved here: the base of a merge.
-    std::vector<TIdRecord> FMergeBase;
     class DataFileWatch* FWatch = nullptr;
     // The file on disk that could not be loaded again, told once.
     FileStamp FUnloadableStamp;

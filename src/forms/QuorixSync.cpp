@@ -20,7 +20,7 @@ Bytes SelectedId(const TQuorixForm& f) {
 } // namespace
 
 void TQuorixForm::KeepMergeBase() {
-    FMergeBase = StoreRecords(Store);
+    Store.KeepBase();
     FUnloadableStamp = {};
     if (!FWatch) {
         FWatch = new DataFileWatch(this);
@@ -90,13 +90,18 @@ bool TQuorixForm::MergeWithDisk() {
         return false;
     }
     std::vector<TIdRecord> theirs = StoreRecords(disk);
-    const MergeResult m = MergeRecords(&FMergeBase, StoreRecords(Store), theirs);
+    MergeResult m;
+    {
+        const std::vector<TIdRecord> base = Store.BaseRecords();
+        m = MergeRecords(&base, StoreRecords(Store), theirs);
+    }
     const Bytes selected = SelectedId(*this);
     LoadRecords(Store, m.Records);
     ShowRecordOf(*this, selected);
     // The file merged in is now the one this data replaces.
     FDataStamp = r.Stamp;
-    FMergeBase = std::move(theirs);
+    // The records loaded are the merge result; the base is the file merged in.
+    Store.KeepBase(std::move(theirs));
     DataEdited = true;
     if (m.Conflicts.empty())
         return true;

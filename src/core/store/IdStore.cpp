@@ -126,8 +126,12 @@ int TIdStore::Insert(const TIdRecord& rec) {
     Reserve1(FHandleCombo);
     if (FIdKeys.size() == FIdKeys.capacity())
         FIdKeys.reserve(FIdKeys.capacity() < 16 ? 16 : FIdKeys.capacity() * 2);
+    if (FBaseKept)
+        FBaseAdded.reserve(FBaseAdded.size() + 1); // may throw before anything changes
     TIdNode* raw = NewNode();
     raw->Rec.FRec = rec;
+    if (FBaseKept)
+        FBaseAdded.insert(raw);
     if (FObserver)
         FObserver->BeforeInsert(idPos, handlePos);
     FIdList.insert(FIdList.begin() + idPos, raw);
@@ -145,6 +149,18 @@ void TIdStore::Remove(int idPos) {
     BuildHandleOrder();
     TIdNode* node = FIdList[static_cast<std::size_t>(idPos)];
     const int handlePos = node->HandleIndex;
+    if (FBaseKept) {
+        // A node added since KeepBase is not in the base; a changed one gives its original.
+        if (!FBaseAdded.erase(node)) {
+            auto it = FBaseChanged.find(node);
+            if (it != FBaseChanged.end()) {
+                FBaseRemoved.push_back(std::move(it->second));
+                FBaseChanged.erase(it);
+            } else {
+                FBaseRemoved.push_back(node->Rec.FRec);
+            }
+        }
+    }
     if (FObserver)
         FObserver->BeforeRemove(idPos, handlePos);
     FHandleCombo.erase(FHandleCombo.begin() + handlePos);
@@ -159,6 +175,7 @@ void TIdStore::Remove(int idPos) {
 void TIdStore::ReplaceHandle(const TIdNode* node, BytesView handle) {
     // The entry keeps the place it has in the order as it stands.
     BuildHandleOrder();
+    RememberBase(node);
     // The node is one of this store's own, so its record may be changed here.
     const_cast<TIdNode*>(node)->Rec.SetHandle(handle);
     if (FObserver)
@@ -258,6 +275,7 @@ void TIdStore::SearchListIndexSet() {
 void TIdStore::AllDataClear() {
     if (FObserver && !FLoading)
         FObserver->BeforeReset();
+    ClearBase();
     FHandleOrderPending = false;
     FKnownHandleNode = nullptr;
     FIdList.clear();
@@ -273,7 +291,59 @@ void TIdStore::BeginLoad() {
         FObserver->BeforeReset();
     // Whatever was loaded before gets its order now, so that the new records can join it.
     BuildHandleOrder();
+    ClearBase();
     FLoading = true;
+}
+
+void TIdStore::ClearBase() {
+    FBaseKept = false;
+    FBaseChanged.clear();
+    FBaseAdded.clear();
+    FBaseRemoved.clear();
+    FBaseRemoved.shrink_to_fit();
+    FExplicitBase = false;
+    FBaseCopy.clear();
+    FBaseCopy.shrink_to_fit();
+}
+
+void TIdStore::KeepBase() {
+    ClearBase();
+    FBaseKept = true;
+}
+
+void TIdStore::KeepBase(std::vector<TIdRecord> base) {
+    ClearBase();
+    FExplicitBase = true;
+    FBaseCopy = std::move(base);
+}
+
+std::vector<TIdRecord> TIdStore::BaseRecords() const {
+    if (FExplicitBase)
+        return FBaseCopy;
+    // The removed originals in ID order, as the store orders IDs (folded, stable).
+    std::vector<const TIdRecord*> removed;
+    removed.reserve(FBaseRemoved.size());
+    for (const TIdRecord& r : FBaseRemoved)
+        removed.push_back(&r);
+    std::stable_sort(removed.begin(), removed.end(), [](const TIdRecord* a, const TIdRecord* b) {
+        return CompareFolded(a->ID(), b->ID()) < 0;
+    });
+    std::vector<TIdRecord> out;
+    out.reserve(FIdList.size() - FBaseAdded.size() + removed.size());
+    std::size_t r = 0;
+    for (const TIdNode* node : FIdList) {
+        if (FBaseAdded.count(node))
+            continue;
+        // A removed record goes before the first base record whose ID is greater, so after
+        // those with an equal ID: where it stood among them is not remembered.
+        while (r < removed.size() && CompareFolded(removed[r]->ID(), node->Rec.ID()) < 0)
+            out.push_back(*removed[r++]);
+        auto it = FBaseChanged.find(node);
+        out.push_back(it != FBaseChanged.end() ? it->second : node->Rec.FRec);
+    }
+    while (r < removed.size())
+        out.push_back(*removed[r++]);
+    return out;
 }
 
 void TIdStore::AppendLoaded(const TIdRecord& rec) {

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quorix {
@@ -102,10 +104,13 @@ public:
     bool HandleOrderPending() const { return FHandleOrderPending; }
     // The handle order is built first: a handle set through the record must keep the place
     // its entry had (IdAt(i)->Rec reads a record without that).
+    // A record handed out here counts as changed for the base (see KeepBase).
     TStoredRecord& RecordAt(int idPos) const {
         if (FHandleOrderPending)
             BuildHandleOrder();
-        return FIdList[static_cast<std::size_t>(idPos)]->Rec;
+        TIdNode* node = FIdList[static_cast<std::size_t>(idPos)];
+        RememberBase(node);
+        return node->Rec;
     }
 
     // Adds the record at its sorted places in both lists and renumbers; returns its IDlist
@@ -143,6 +148,19 @@ public:
 
     void SetObserver(StoreObserver* observer) { FObserver = observer; }
 
+    // The base of a later merge, kept as a journal rather than a copy: from KeepBase on, the
+    // store remembers the original of each record the first time it is handed out for change
+    // (RecordAt, ReplaceHandle), the nodes that Insert adds, and the original of each record
+    // that Remove takes away. Its memory is that of what changed, not of every record.
+    // KeepBase starts the journal again; AllDataClear and a load end it, and without a
+    // journal the base is the records as they stand.
+    void KeepBase();
+    // An explicit base (as after a merge, where the records loaded are the merge result but
+    // the base is the file merged in); no journal is kept while it stands.
+    void KeepBase(std::vector<TIdRecord> base);
+    // The base, in IDlist order: the records of the store as they were at KeepBase.
+    std::vector<TIdRecord> BaseRecords() const;
+
     // The folded IDs of IDlist as keys, in list order: the ID's bytes with case folded,
     // packed big-endian into 8 bytes and padded with zeros. Keys never decrease along the
     // list, so a binary search over them finds IDs without touching the records. A stored
@@ -160,6 +178,11 @@ private:
     void SortLoadedIds();
     void SortLoadedHandles() const;
     const TIdNode* PendingHandleAt(int i) const;
+    void RememberBase(const TIdNode* node) const {
+        if (FBaseKept && !FBaseAdded.count(node) && !FBaseChanged.count(node))
+            FBaseChanged.emplace(node, node->Rec.FRec);
+    }
+    void ClearBase();
 
     std::unique_ptr<class NodePool> FPool;
     std::vector<TIdNode*> FIdList; // owns the nodes (through FPool)
@@ -172,6 +195,14 @@ private:
     bool FLoading = false;
     TIdNode* FRun = nullptr; // the nodes ReserveLoaded handed out, until CommitLoaded
     std::size_t FRunSize = 0;
+
+    // The journal of the base (see KeepBase).
+    bool FBaseKept = false;
+    mutable std::unordered_map<const TIdNode*, TIdRecord> FBaseChanged; // originals
+    std::unordered_set<const TIdNode*> FBaseAdded;                      // not in the base
+    std::vector<TIdRecord> FBaseRemoved;                                // in removal order
+    bool FExplicitBase = false;
+    std::vector<TIdRecord> FBaseCopy; // the explicit base
 };
 
 } // namespace quorix
