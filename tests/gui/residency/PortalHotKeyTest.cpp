@@ -195,7 +195,7 @@ private slots:
 
     void theShortcutIsBoundAndBringsTheWindowForward() {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            QSKIP("dbus-daemon is not installed");
+            QFAIL("dbus-daemon is not installed (scripts/install-deps.sh installs it)");
         PrivateBus bus;
         QVERIFY(bus.Start(true));
         auto port = MakePortalHotKeyPort(bus.Bus());
@@ -245,7 +245,7 @@ private slots:
 
     void withoutAPortalTheProgramSaysSoOnce() {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            QSKIP("dbus-daemon is not installed");
+            QFAIL("dbus-daemon is not installed (scripts/install-deps.sh installs it)");
         PrivateBus bus;
         QVERIFY(bus.Start(false));
         auto port = MakePortalHotKeyPort(bus.Bus());
