@@ -4,6 +4,7 @@
 #include "core/text/CaseFold.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -424,58 +425,99 @@ void TIdStore::SortLoadedIds() {
 
 void TIdStore::SortLoadedHandles() const {
     const std::size_t n = FHandleCombo.size();
-    // Sorted by a short key (the first 8 folded bytes and the node itself), written straight
-    // back into the list: the sort's own memory is 16 bytes an entry, and the order is built
-    // when the window is up, where every byte counts towards the peak. Entries whose first 8
-    // bytes are equal are then put in order by their whole keys. HandleIndex holds each
-    // entry's place before sorting until BuildHandleOrder numbers the result.
+    // Sorted by a 16-byte key (the first 12 folded bytes and the entry's place), so that the
+    // sort itself reads no record; runs of entries whose first 12 bytes are equal are then
+    // ordered by their whole keys, and the list is put into the order found in place. The
+    // sort's own memory is 16 bytes an entry (plus a run's whole keys): the order may be
+    // built while the window is up, where every byte counts towards the peak.
     struct PrefixKey {
         std::uint64_t Word;
-        TIdNode* Node;
-    };
-    auto fullKey = [](const TIdNode* node) {
-        return MakeHandleKey(HandleText(node), static_cast<std::uint32_t>(node->HandleIndex));
+        std::uint32_t Next;
+        std::uint32_t Index;
+        bool operator<(const PrefixKey& o) const {
+            if (Word != o.Word)
+                return Word < o.Word;
+            if (Next != o.Next)
+                return Next < o.Next;
+            return Index < o.Index;
+        }
     };
     try {
         std::vector<PrefixKey> keys;
         keys.reserve(n);
         Prefault(keys.data(), n * sizeof(PrefixKey));
         bool sorted = true;
+        HandleSortKey previous{};
         for (std::size_t i = 0; i < n; ++i) {
-            TIdNode* node = FHandleCombo[i];
-            node->HandleIndex = static_cast<std::int32_t>(i);
-            const HandleSortKey k = fullKey(node);
-            keys.push_back({k.Words[0], node});
-            if (i > 0 && sorted &&
-                (k.Words[0] < keys[i - 1].Word ||
-                 (k.Words[0] == keys[i - 1].Word && k < fullKey(keys[i - 1].Node))))
+            const auto index = static_cast<std::uint32_t>(i);
+            const HandleSortKey k = MakeHandleKey(HandleText(FHandleCombo[i]), index);
+            keys.push_back({k.Words[0], static_cast<std::uint32_t>(k.Words[1] >> 32), index});
+            if (i > 0 && k < previous)
                 sorted = false;
+            previous = k;
         }
         if (sorted)
             return;
-        std::sort(keys.begin(), keys.end(), [](const PrefixKey& a, const PrefixKey& b) {
-            return a.Word != b.Word ? a.Word < b.Word : a.Node->HandleIndex < b.Node->HandleIndex;
-        });
+        std::sort(keys.begin(), keys.end());
+        std::vector<HandleSortKey> whole; // one run's keys, read while the list is unchanged
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
-            while (j < n && keys[j].Word == keys[i].Word)
+            while (j < n && keys[j].Word == keys[i].Word && keys[j].Next == keys[i].Next)
                 ++j;
-            if (j - i > 1)
-                std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
-                          keys.begin() + static_cast<std::ptrdiff_t>(j),
-                          [&](const PrefixKey& a, const PrefixKey& b) {
-                              return fullKey(a.Node) < fullKey(b.Node);
-                          });
+            if (j - i > 1) {
+                whole.clear();
+                for (std::size_t m = i; m < j; ++m)
+                    whole.push_back(
+                        MakeHandleKey(HandleText(FHandleCombo[keys[m].Index]), keys[m].Index));
+                std::sort(whole.begin(), whole.end());
+                for (std::size_t m = i; m < j; ++m)
+                    keys[m].Index = whole[m - i].Index;
+            }
             i = j;
         }
-        for (std::size_t i = 0; i < n; ++i)
-            FHandleCombo[i] = keys[i].Node;
+        // Entry i becomes the entry at keys[i].Index, one cycle of that permutation at a
+        // time; a key whose entry is in place is marked done.
+        constexpr std::uint32_t kPlaced = UINT32_MAX;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (keys[i].Index == kPlaced)
+                continue;
+            TIdNode* const first = FHandleCombo[i];
+            std::size_t j = i;
+            for (;;) {
+                const std::size_t from = keys[j].Index;
+                keys[j].Index = kPlaced;
+                if (from == i) {
+                    FHandleCombo[j] = first;
+                    break;
+                }
+                FHandleCombo[j] = FHandleCombo[from];
+                j = from;
+            }
+        }
     } catch (const std::bad_alloc&) {
+        // Nothing was moved yet: the list is still in the file's order.
         std::stable_sort(FHandleCombo.begin(), FHandleCombo.end(),
                          [](const TIdNode* a, const TIdNode* b) {
                              return CompareFolded(HandleText(a), HandleText(b)) < 0;
                          });
     }
+}
+
+void TIdStore::TakeLoaded(TIdStore& loaded) {
+    if (&loaded == this)
+        return;
+    if (FObserver)
+        FObserver->BeforeReset();
+    ClearBase();
+    loaded.ClearBase();
+    std::swap(FPool, loaded.FPool);
+    std::swap(FIdList, loaded.FIdList);
+    std::swap(FHandleCombo, loaded.FHandleCombo);
+    std::swap(FHandleOrderPending, loaded.FHandleOrderPending);
+    std::swap(FKnownHandleNode, loaded.FKnownHandleNode);
+    std::swap(FIdKeys, loaded.FIdKeys);
+    if (FObserver)
+        FObserver->AfterReset();
 }
 
 void TIdStore::FinishLoad() {

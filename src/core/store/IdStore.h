@@ -5,9 +5,9 @@
 // HandleIndex), renumbered after every insertion and removal.
 //
 // A load puts the nodes in ID order at once, but builds the handle order only when something
-// first needs it (HandleAt, a change of the store, or BuildHandleOrder, which the program
-// calls once its window shows): a lookup by ID or the start-up display of one record does not
-// wait for 65,534 handles to be sorted. HandleIndexOf finds one node's place in the handle
+// first needs it (HandleAt, a change of the store, or BuildHandleOrder, which the start-up
+// read calls on its own thread, or the program once its window shows): a lookup by ID or the
+// start-up display of one record does not wait for 65,534 handles to be sorted. HandleIndexOf finds one node's place in the handle
 // order without building it all.
 #include "core/store/IdRecord.h"
 
@@ -145,6 +145,10 @@ public:
     LoadRun ReserveLoaded(std::size_t n);
     void CommitLoaded(std::size_t used);
     void FinishLoad();
+    // Takes the records of `loaded`, a store that a load filled elsewhere (another thread),
+    // as if this store had loaded them: its observer sees one reset, the base journal ends as
+    // after a load, and `loaded` is left with what this store held before.
+    void TakeLoaded(TIdStore& loaded);
 
     void SetObserver(StoreObserver* observer) { FObserver = observer; }
 

@@ -330,8 +330,8 @@ void LoadAsFile(TIdStore& s) {
 // A load leaves the handle order to be built on first use; whatever comes first (the place of
 // one node, an entry, or a change to the store), the order and the positions are those of a
 // store that inserted the same records one by one.
-// Handles alike in their first 8 bytes (letter case aside), some longer than others, some
-// equal, and empty ones: the built order is the inserted one, equal handles by ID.
+// Handles alike in their first 8 or 12 bytes (letter case aside), some longer than others,
+// some equal, and empty ones: the built order is the inserted one, equal handles by ID.
 TEST(Store, HandleOrderOfHandlesAlikeInTheirFirstBytes) {
     const std::vector<TIdRecord> recs = {
         Rec("AAA00009", "membername_b"),
@@ -343,6 +343,11 @@ TEST(Store, HandleOrderOfHandlesAlikeInTheirFirstBytes) {
         Rec("AAA00003", "membername_a"),
         Rec("AAA00006", ""),
         Rec("AAA00005", "Membername"),
+        // Alike in their first 12 bytes too.
+        Rec("AAA00012", "membername_ab"),
+        Rec("AAA00011", "MEMBERNAME_Aa"),
+        Rec("AAA00010", "membername_a "),
+        Rec("AAA00013", "Membername_AB"),
     };
     TIdStore inserted;
     TIdStore loaded;
