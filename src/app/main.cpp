@@ -6,6 +6,8 @@
 #include "components/PanelButtonAccessible.h"
 #include "core/settings/AppDir.h"
 #include "core/settings/CommandLine.h"
+#include "core/settings/StartFile.h"
+#include "core/store/BackgroundLoad.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/InstanceRequests.h"
 #include "forms/QuorixHelp.h"
@@ -153,6 +155,15 @@ bool ClaimInstance(quorix::SingleInstance& instance, const quorix::CommandLine& 
     return true;
 }
 
+// The data file the main window will load first, as it works it out.
+std::string StartFileOf(const std::string& programFile, const std::optional<std::string>& param) {
+    const std::string appDir = quorix::ResolveAppDir(programFile);
+    quorix::TIniGT ini(programFile, appDir);
+    if (!param)
+        ini.SetDefaultFileName();
+    return quorix::StartDataFileName(param, ini, appDir);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +190,11 @@ int main(int argc, char** argv) {
     quorix::SingleInstance instance;
     if (int status = 0; !ClaimInstance(instance, cl, status))
         return status;
+
+    // The data file is read on a thread of its own while the window system and the window
+    // start; the first load takes the records from there.
+    const auto startLoad =
+        std::make_shared<quorix::BackgroundLoad>(StartFileOf(programFile, param));
 
     std::unique_ptr<quorix::WaylandClipboard> waylandClipboard;
     const quorix::WatchChoice watch = ChooseClipboard(waylandClipboard);
@@ -219,6 +235,7 @@ int main(int argc, char** argv) {
     env.ParamFile = param;
     // exit, not quit: quit would ask every window to close once more.
     env.OnCloseAccepted = [] { QCoreApplication::exit(0); };
+    env.StartLoad = startLoad;
 
     auto forms = quorix::StartQuorix(env);
     if (!forms) {

@@ -8,6 +8,7 @@
 #include "components/PnlBtn.h"
 #include "core/settings/AppDir.h"
 #include "core/settings/SettingsCatalogue.h"
+#include "core/settings/StartFile.h"
 #include "forms/ControlFactory.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
@@ -116,7 +117,7 @@ QString FileNamePart(const std::string& path) {
 
 TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     : QWidget(parent), FPrompt(*env.Prompt), FClipboard(*env.Clipboard),
-      FProgramFile(env.ProgramFile), FParamFile(env.ParamFile),
+      FProgramFile(env.ProgramFile), FParamFile(env.ParamFile), FStartLoad(env.StartLoad),
       FOnCloseAccepted(env.OnCloseAccepted) {
     AppDir = env.AppDir;
     FHotKey = env.HotKey;
@@ -410,24 +411,15 @@ void TQuorixForm::FormCreate() {
     CentreOver(SearchListTitle, Bevel3);
 
     IniFile = TIniGT(FProgramFile, AppDir);
+    if (!FParamFile)
+        IniFile.SetDefaultFileName();
+    DataFileName = StartDataFileName(FParamFile, IniFile, AppDir);
     if (FParamFile) {
-        std::string p = *FParamFile;
-        // A relative name is taken from the current directory once, so that the settings
-        // file beside it is the one checked and the one used.
-        if (!p.empty() && p.front() != '/') {
-            char cwd[4096];
-            if (::getcwd(cwd, sizeof cwd))
-                p = std::string(cwd) + "/" + p;
-        }
-        DataFileName = MeantFileName(p);
         const std::string ini = MeantFileName(DataIniName(DataFileName));
         if (FileExists(ini))
             IniFile.SetFileName(ini);
         else
             IniFile.SetFileName("QuorixW.ini");
-    } else {
-        IniFile.SetDefaultFileName();
-        DataFileName = MeantFileName(ReadStartDataFile(IniFile, AppDir));
     }
     NewFileLoad();
     PickTimer->start();

@@ -11,6 +11,7 @@
 // (DOS list conversion).
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
+#include "core/store/DataFile.h"
 #include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
 #include "core/store/IoResult.h"
@@ -40,6 +41,7 @@ class QTimer;
 
 namespace quorix {
 
+class BackgroundLoad;
 class ClipboardPort;
 class HotKeyPort;
 class PickNoticePort;
@@ -78,6 +80,9 @@ struct FormEnv {
     // program never ends because its last visible window closed (a message box shown while
     // the main window is hidden in the tray is such a window). Empty in tests.
     std::function<void()> OnCloseAccepted;
+    // The start-up data file, already being read on a thread of its own (main starts it as
+    // soon as it knows the file). Taken by the first load when it names the same file.
+    std::shared_ptr<BackgroundLoad> StartLoad;
 };
 
 // How the save step ended.
@@ -150,6 +155,8 @@ public:
     void KVersion1Click();
 
     // --- files (QuorixFiles.cpp)
+    // Loads DataFileName into Store, taking the start-up read when it is of this file.
+    LoadResult LoadWithStartLoad(const LoadProgress& progress);
     void LoadFileSeq();
     void NewFileLoad();
     void DataReload(const std::string& name);
@@ -364,6 +371,7 @@ private:
     ClipboardPort& FClipboard;
     std::string FProgramFile;
     std::optional<std::string> FParamFile;
+    std::shared_ptr<BackgroundLoad> FStartLoad; // until the first load
     int FStartShow = 1;
     bool FProgramSelect = false;
     bool FClickRefreshed = false;

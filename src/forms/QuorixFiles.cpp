@@ -1,5 +1,6 @@
 // The main window's data files: loading, the save step, save-as, switching and new data.
 #include "core/settings/SettingsCatalogue.h"
+#include "core/store/BackgroundLoad.h"
 #include "core/store/Backups.h"
 #include "core/store/DataFile.h"
 #include "core/store/FileNameCase.h"
@@ -44,6 +45,22 @@ void TQuorixForm::SetCaptionForFile() {
     setWindowTitle(QStringLiteral("QuorixWin - ") + FileNamePart(DataFileName));
 }
 
+LoadResult TQuorixForm::LoadWithStartLoad(const LoadProgress& progress) {
+    // The start-up file may already be read: only the first load looks, and only when it
+    // is for the file main began to read.
+    const std::shared_ptr<BackgroundLoad> early = std::move(FStartLoad);
+    if (!early || !early->Started() || early->Path() != DataFileName)
+        return LoadDataFile(DataFileName, Store, progress);
+    std::int64_t done = 0, total = 0;
+    while (!early->WaitFor(std::chrono::milliseconds(50), done, total))
+        if (progress && done > 0)
+            progress(done, std::max(total, done));
+    LoadResult r = early->TakeInto(Store);
+    if (progress && done > 0)
+        progress(done, done); // the end, as a load's last call
+    return r;
+}
+
 void TQuorixForm::LoadFileSeq() {
     QPointer<TQuorixWinSplash> splash = QuorixWinSplash;
     LoadProgress progress;
@@ -65,7 +82,7 @@ void TQuorixForm::LoadFileSeq() {
             bar->setValue(static_cast<int>(done));
         };
     }
-    const LoadResult r = LoadDataFile(DataFileName, Store, progress);
+    const LoadResult r = LoadWithStartLoad(progress);
     FDataStamp = r.Stamp;
     KeepMergeBase();
     FLoadShortfall = r.Status == IoStatus::NotDataFile || r.Status == IoStatus::ReadError

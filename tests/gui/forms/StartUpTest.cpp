@@ -2,6 +2,8 @@
 // messages, the controls and menus of the main window.
 #include "forms/StartUp.h"
 #include "FormsTestSupport.h"
+#include "core/settings/StartFile.h"
+#include "core/store/BackgroundLoad.h"
 #include "forms/ProBar.h"
 #include "forms/QuorixSplash.h"
 #include "forms/SearchPanel.h"
@@ -76,7 +78,8 @@ private slots:
             for (const std::string& d : c.DataFiles)
                 WriteData(p.Path(d), {Rec("ABC00001", "one")});
             if (*c.IniFile)
-                WriteAll(p.Path(c.IniFile), "[Title]\r\nmemo1=\xA2" "Found\xA3\r\n");
+                WriteAll(p.Path(c.IniFile), "[Title]\r\nmemo1=\xA2"
+                                            "Found\xA3\r\n");
             const std::optional<std::string> param =
                 c.Param ? std::optional(p.Path(*c.Param)) : std::nullopt;
             if (c.Data.empty()) {
@@ -139,6 +142,60 @@ private slots:
         QCOMPARE(f->MemoCell(0, 7), EncodeCp932("初回登録"));
         QCOMPARE(f->MemoCell(0, 8), EncodeCp932("最終Pick"));
         QCOMPARE(f->No[1]->text(), QStringLiteral("Mine"));
+    }
+
+    // The start-up file read early (as main does, on a thread) is taken by the first load
+    // when it is the file the window opens, with the same records, selection and title as a
+    // load of its own; a read of another file is left alone.
+    void earlyReadIsTakenForTheFileOpenedOnly() {
+        Program p;
+        const std::string data = p.Path("data.dat");
+        const std::string other = p.Path("other.dat");
+        WriteData(data, {Rec("CCC00003", "c"), Rec("AAA00001", "b"), Rec("BBB00002", "a")});
+        WriteData(other, {Rec("ZZZ00009", "z")});
+        WriteAll(p.Path("QuorixW.ini"), "[LastData]\r\nIDList=1\r\n");
+        const auto shown = [](const TQuorixForm& f) {
+            QStringList out{f.windowTitle(), QString::number(f.IDlistIndex()),
+                            QString::number(f.HandleComboIndex())};
+            for (int i = 0; i < f.Store.Count(); ++i)
+                out << QString::fromUtf8(f.Store.IdAt(i)->Rec.ID()) +
+                           QString::fromUtf8(f.Store.HandleAt(i)->Rec.Handle());
+            return out;
+        };
+        const auto expected = shown(*p.Start(data));
+        QCOMPARE(expected.size(), 6);
+
+        // The name main works out without a window: the one the window opens, with the file
+        // named or not.
+        const std::string appDir = p.AppDir();
+        TIniGT defaults(p.Path("QuorixW"), appDir);
+        defaults.SetDefaultFileName();
+        QCOMPARE(StartDataFileName(data, defaults, appDir), data);
+        WriteAll(p.Path("QuorixW.ini"),
+                 "[LastData]\r\nIDList=1\r\n[FileName]\r\nData=\xA2" + data + "\xA3\r\n");
+        QCOMPARE(StartDataFileName(std::nullopt, defaults, appDir), data);
+        QCOMPARE(p.Start()->DataFileName, data);
+
+        for (const bool named : {true, false}) {
+            FormEnv env = p.Env(named ? std::optional<std::string>(data) : std::nullopt);
+            const auto early = std::make_shared<BackgroundLoad>(data);
+            env.StartLoad = early;
+            auto f = std::make_unique<TQuorixForm>(env);
+            f->FormCreate();
+            QCOMPARE(shown(*f), expected);
+            TIdStore scratch;
+            QVERIFY2(!early->TakeInto(scratch).Ok(), "the window took the early read");
+        }
+
+        FormEnv env = p.Env(data);
+        const auto elsewhere = std::make_shared<BackgroundLoad>(other);
+        env.StartLoad = elsewhere;
+        auto f = std::make_unique<TQuorixForm>(env);
+        f->FormCreate();
+        QCOMPARE(shown(*f), expected);
+        TIdStore scratch;
+        QVERIFY(elsewhere->TakeInto(scratch).Ok());
+        QCOMPARE(scratch.Count(), 1);
     }
 
     void loadingMessages_data() {

@@ -1,0 +1,25 @@
+#include "core/settings/StartFile.h"
+
+#include "core/settings/SettingsCatalogue.h"
+#include "core/store/FileNameCase.h"
+
+#include <unistd.h>
+
+namespace quorix {
+
+std::string StartDataFileName(const std::optional<std::string>& param, const TIniGT& ini,
+                              const std::string& appDir) {
+    if (!param)
+        return MeantFileName(ReadStartDataFile(ini, appDir));
+    std::string p = *param;
+    // A relative name is taken from the current directory once, so that the settings file
+    // beside it is the one checked and the one used.
+    if (!p.empty() && p.front() != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd))
+            p = std::string(cwd) + "/" + p;
+    }
+    return MeantFileName(p);
+}
+
+} // namespace quorix

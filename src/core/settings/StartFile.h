@@ -1,0 +1,17 @@
+#pragma once
+// The data file a start of the program opens, worked out before the window exists, so that
+// its reading can begin at once.
+#include "core/settings/IniGT.h"
+
+#include <optional>
+#include <string>
+
+namespace quorix {
+
+// The named file (`param`, a relative name taken from the current directory), else the file
+// the settings `ini` name (the program directory's default file when they name none), spelt
+// as the file system has it (MeantFileName).
+std::string StartDataFileName(const std::optional<std::string>& param, const TIniGT& ini,
+                              const std::string& appDir);
+
+} // namespace quorix

@@ -1,0 +1,157 @@
+// A data file read on a thread of its own gives the store and the result a load gives.
+#include "core/store/BackgroundLoad.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace quorix;
+using quorix::test::TempDir;
+using quorix::test::WriteAll;
+
+namespace {
+
+std::string Bytes651(const std::string& id, const std::string& handle) {
+    TIdRecord r;
+    r.Set(Field::ID, id);
+    r.Set(Field::Handle, handle);
+    r.Set(Field::Memo1, "memo of " + id);
+    return std::string(reinterpret_cast<const char*>(r.Bytes.data()), TIdRecord::kSize);
+}
+
+std::string Header(int size, const std::string& version) {
+    return test::RecordBytes(size, {{0, version}});
+}
+
+// Every record in ID order, then in handle order, with the places each node knows.
+std::vector<std::string> Listing(const TIdStore& s) {
+    std::vector<std::string> out;
+    for (int i = 0; i < s.Count(); ++i) {
+        const TIdNode* n = s.IdAt(i);
+        out.emplace_back(reinterpret_cast<const char*>(n->Rec.Record().Bytes.data()),
+                         TIdRecord::kSize);
+        out.push_back("id " + std::to_string(n->IdIndex));
+    }
+    for (int i = 0; i < s.Count(); ++i) {
+        out.emplace_back(s.HandleAt(i)->Rec.ID());
+        out.push_back("handle " + std::to_string(s.HandleAt(i)->HandleIndex));
+    }
+    return out;
+}
+
+struct ResetCounter : StoreObserver {
+    std::vector<std::string> Events;
+    void BeforeReset() override { Events.push_back("reset"); }
+    void AfterReset() override { Events.push_back("/reset"); }
+    void BeforeInsert(int, int) override { Events.push_back("insert"); }
+    void BeforeRemove(int, int) override { Events.push_back("remove"); }
+};
+
+} // namespace
+
+TEST(BackgroundLoad, GivesWhatALoadGivesForEveryKindOfFile) {
+    TempDir dir;
+    const std::string good = Header(651, "v1.22") + Bytes651("ZZZ00001", "zed") +
+                             Bytes651("AAA00002", "Bee") + Bytes651("aaa00001", "bee") +
+                             Bytes651("MMM00003", "");
+    const struct {
+        const char* Name;
+        std::string Bytes; // none: the file is not there
+        bool Exists;
+    } cases[] = {
+        {"records out of order", good, true},
+        {"header only", Header(651, "v1.22"), true},
+        {"a piece of a record at the end", good + std::string(100, 'x'), true},
+        {"old layout", Header(626, "v1.1") + std::string(626, '\0'), true},
+        {"not a data file", Header(651, "x1.22"), true},
+        {"too short for a header", "v1", true},
+        {"missing", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir.File("data.dat");
+        std::filesystem::remove(path);
+        if (c.Exists)
+            WriteAll(path, c.Bytes);
+
+        TIdStore expected;
+        const LoadResult want = LoadDataFile(path, expected);
+
+        BackgroundLoad early(path);
+        ASSERT_TRUE(early.Started());
+        EXPECT_EQ(early.Path(), path);
+        std::int64_t done = -1, total = -1;
+        while (!early.WaitFor(std::chrono::milliseconds(20), done, total)) {
+        }
+        TIdStore store;
+        ResetCounter observer;
+        store.SetObserver(&observer);
+        const LoadResult got = early.TakeInto(store);
+
+        EXPECT_EQ(got.Status, want.Status);
+        EXPECT_EQ(got.Error, want.Error);
+        EXPECT_EQ(got.Message, want.Message);
+        EXPECT_EQ(got.RecordSize, want.RecordSize);
+        EXPECT_EQ(got.Records, want.Records);
+        EXPECT_EQ(got.Stamp, want.Stamp);
+        EXPECT_EQ(Listing(store), Listing(expected));
+        EXPECT_EQ(observer.Events, (std::vector<std::string>{"reset", "/reset"}));
+        if (want.Records > 0) {
+            EXPECT_EQ(done, want.Records + 1); // the header counts, as in a load's progress
+        }
+    }
+}
+
+TEST(BackgroundLoad, TakingReplacesWhatTheStoreHeldOnceOnly) {
+    TempDir dir;
+    const std::string path = dir.File("data.dat");
+    WriteAll(path, Header(651, "v1.22") + Bytes651("BBB00001", "b") + Bytes651("AAA00001", "a"));
+
+    TIdStore store;
+    TIdRecord old;
+    old.Set(Field::ID, "OLD00001");
+    store.Insert(old);
+    store.KeepBase();
+    store.RecordAt(0).SetMemo(1, "changed here");
+    ResetCounter observer;
+    store.SetObserver(&observer);
+
+    BackgroundLoad early(path);
+    const LoadResult r = early.TakeInto(store);
+    ASSERT_TRUE(r.Ok());
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.IdAt(0)->Rec.ID(), "AAA00001");
+    EXPECT_EQ(store.HandleAt(1)->Rec.ID(), "BBB00001");
+    EXPECT_EQ(store.FindID("OLD00001"), -1);
+    // As after a load, the base is the records as they stand.
+    ASSERT_EQ(store.BaseRecords().size(), 2u);
+    EXPECT_EQ(store.BaseRecords()[0].ID(), "AAA00001");
+
+    // Again: nothing changes, and the caller is told.
+    const LoadResult again = early.TakeInto(store);
+    EXPECT_FALSE(again.Ok());
+    EXPECT_EQ(store.Count(), 2);
+    EXPECT_EQ(observer.Events, (std::vector<std::string>{"reset", "/reset"}));
+}
+
+TEST(BackgroundLoad, RecordsNobodyTookAreDroppedWithIt) {
+    TempDir dir;
+    const std::string path = dir.File("data.dat");
+    std::string bytes = Header(651, "v1.22");
+    for (int i = 0; i < 3000; ++i)
+        bytes += Bytes651("ABC" + std::to_string(10000 + i), "h" + std::to_string(i % 7));
+    WriteAll(path, bytes);
+    {
+        BackgroundLoad early(path); // gone at once: the reading ends before it is
+    }
+    BackgroundLoad late(path);
+    std::int64_t done = 0, total = 0;
+    while (!late.WaitFor(std::chrono::milliseconds(20), done, total)) {
+    }
+    EXPECT_EQ(done, 3001);
+    EXPECT_EQ(total, 3001);
+}
