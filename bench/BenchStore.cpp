@@ -3,9 +3,11 @@
 #include "BenchRatio.h"
 
 #include "core/store/DataFile.h"
+#include "core/text/CaseFold.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -114,10 +116,60 @@ void InsertRemove(benchmark::State& state) {
 }
 BENCHMARK(InsertRemove)->Name("Store/Insert");
 
+// The handle order of a load, where handles are alike in their first bytes as members'
+// handles often are (a katakana word and a number), against the plain stable sort by folded
+// comparison of the same records.
+void FillAlikeHandles(TIdStore& store) {
+    store.BeginLoad();
+    for (int i = 0; i < kRecords; ++i) {
+        TIdRecord rec = BenchRecord(i);
+        char handle[16];
+        std::snprintf(handle, sizeof handle, "\xCA\xDD\xC4\xDE\xD9%05d", (i * 7919) % 100000);
+        rec.Set(Field::Handle, handle);
+        store.AppendLoaded(rec);
+    }
+    store.FinishLoad();
+}
+
+void HandleOrderBaseline(benchmark::State& state) {
+    TIdStore store;
+    FillAlikeHandles(store);
+    std::vector<const TIdNode*> nodes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        nodes.clear();
+        for (int i = 0; i < store.Count(); ++i)
+            nodes.push_back(store.IdAt(i));
+        state.ResumeTiming();
+        std::stable_sort(nodes.begin(), nodes.end(), [](const TIdNode* a, const TIdNode* b) {
+            return CompareFolded(a->Rec.Handle(), b->Rec.Handle()) < 0;
+        });
+        benchmark::DoNotOptimize(nodes.data());
+    }
+}
+BENCHMARK(HandleOrderBaseline)->Name("HandleOrder/baseline")->Unit(benchmark::kMillisecond);
+
+void HandleOrder(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<TIdStore>();
+        FillAlikeHandles(*store);
+        state.ResumeTiming();
+        store->BuildHandleOrder();
+        benchmark::DoNotOptimize(store->HandleAt(0));
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(HandleOrder)->Name("HandleOrder/quorix")->Unit(benchmark::kMillisecond);
+
 struct Goals {
     Goals() {
         RegisterGoal("Load/quorix", 2.0);
         RegisterGoal("Save/quorix", 2.0);
+        // Sorted beside the start-up read: no slower than the plain sort.
+        RegisterGoal("HandleOrder/quorix", 1.0);
         RegisterGoal("Store/FindID", 0, 1000);
         RegisterGoal("Store/Insert", 0, 1'000'000);
     }
