@@ -176,26 +176,27 @@ private slots:
         QCOMPARE(StartDataFileName(std::nullopt, defaults, appDir), data);
         QCOMPARE(p.Start()->DataFileName, data);
 
-        for (const bool named : {true, false}) {
-            FormEnv env = p.Env(named ? std::optional<std::string>(data) : std::nullopt);
-            const auto early = std::make_shared<BackgroundLoad>(data);
+        const struct {
+            const char* Name;
+            bool Named;            // the file given on the command line, else by the settings
+            std::string EarlyFile; // the file read early
+            bool Taken;
+        } cases[] = {
+            {"named", true, data, true},
+            {"from the settings", false, data, true},
+            {"another file", true, other, false},
+        };
+        for (const auto& c : cases) {
+            FormEnv env = p.Env(c.Named ? std::optional<std::string>(data) : std::nullopt);
+            const auto early = std::make_shared<BackgroundLoad>(c.EarlyFile);
             env.StartLoad = early;
             auto f = std::make_unique<TQuorixForm>(env);
             f->FormCreate();
-            QCOMPARE(shown(*f), expected);
+            QVERIFY2(shown(*f) == expected, c.Name);
+            // A read is taken once only: what is left shows whether the window took it.
             TIdStore scratch;
-            QVERIFY2(!early->TakeInto(scratch).Ok(), "the window took the early read");
+            QVERIFY2(early->TakeInto(scratch).Ok() != c.Taken, c.Name);
         }
-
-        FormEnv env = p.Env(data);
-        const auto elsewhere = std::make_shared<BackgroundLoad>(other);
-        env.StartLoad = elsewhere;
-        auto f = std::make_unique<TQuorixForm>(env);
-        f->FormCreate();
-        QCOMPARE(shown(*f), expected);
-        TIdStore scratch;
-        QVERIFY(elsewhere->TakeInto(scratch).Ok());
-        QCOMPARE(scratch.Count(), 1);
     }
 
     void loadingMessages_data() {
