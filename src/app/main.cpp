@@ -155,15 +155,6 @@ bool ClaimInstance(quorix::SingleInstance& instance, const quorix::CommandLine& 
     return true;
 }
 
-// The data file the main window will load first, as it works it out.
-std::string StartFileOf(const std::string& programFile, const std::optional<std::string>& param) {
-    const std::string appDir = quorix::ResolveAppDir(programFile);
-    quorix::TIniGT ini(programFile, appDir);
-    if (!param)
-        ini.SetDefaultFileName();
-    return quorix::StartDataFileName(param, ini, appDir);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,8 +184,8 @@ int main(int argc, char** argv) {
 
     // The data file is read on a thread of its own while the window system and the window
     // start; the first load takes the records from there.
-    const auto startLoad =
-        std::make_shared<quorix::BackgroundLoad>(StartFileOf(programFile, param));
+    const auto startLoad = std::make_shared<quorix::BackgroundLoad>(
+        quorix::StartDataFileName(param, programFile, quorix::ResolveAppDir(programFile)));
 
     std::unique_ptr<quorix::WaylandClipboard> waylandClipboard;
     const quorix::WatchChoice watch = ChooseClipboard(waylandClipboard);

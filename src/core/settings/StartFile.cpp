@@ -22,4 +22,12 @@ std::string StartDataFileName(const std::optional<std::string>& param, const TIn
     return MeantFileName(p);
 }
 
+std::string StartDataFileName(const std::optional<std::string>& param,
+                              const std::string& programFile, const std::string& appDir) {
+    TIniGT ini(programFile, appDir);
+    if (!param)
+        ini.SetDefaultFileName();
+    return StartDataFileName(param, ini, appDir);
+}
+
 } // namespace quorix

@@ -13,5 +13,9 @@ namespace quorix {
 // as the file system has it (MeantFileName).
 std::string StartDataFileName(const std::optional<std::string>& param, const TIniGT& ini,
                               const std::string& appDir);
+// The same before any settings are open: the program's own settings file (the program file's
+// name with ".ini", in `appDir`) is the one read.
+std::string StartDataFileName(const std::optional<std::string>& param,
+                              const std::string& programFile, const std::string& appDir);
 
 } // namespace quorix

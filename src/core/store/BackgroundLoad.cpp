@@ -1,7 +1,5 @@
 #include "core/store/BackgroundLoad.h"
 
-#include "core/store/IoError.h"
-
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -30,7 +28,7 @@ void BackgroundLoad::Run() {
             FTotal.store(total, std::memory_order_relaxed);
         });
     } catch (const std::bad_alloc&) {
-        r.Fail(IoStatus::ReadError, ENOMEM, "読込ｴﾗｰ: " + IoErrorText(ENOMEM));
+        r.Fail(IoStatus::ReadError, ENOMEM, ReadErrorMessage(ENOMEM));
     }
     // Nobody waits yet: the handles are sorted here rather than after the window shows.
     // Without the memory for it the order is left to be built on first use, as after any load.
@@ -63,7 +61,7 @@ LoadResult BackgroundLoad::TakeInto(TIdStore& store) {
     FWanted = true;
     if (FTaken || !FThread.joinable()) {
         LoadResult none;
-        none.Fail(IoStatus::ReadError, EINVAL, "読込ｴﾗｰ: " + IoErrorText(EINVAL));
+        none.Fail(IoStatus::ReadError, EINVAL, ReadErrorMessage(EINVAL));
         return none;
     }
     FThread.join(); // the store is this thread's from here on

@@ -43,17 +43,23 @@ BytesView OldField(const unsigned char* rec, const FieldLayout& l) {
     return BytesView(reinterpret_cast<const char*>(rec + l.Offset + 1), len);
 }
 
-std::string ReadErrorMessage(int err) {
-    return "読込ｴﾗｰ: " + IoErrorText(err);
-}
-
 SaveResult WriteFailure(int err) {
     SaveResult r;
     r.Fail(IoStatus::WriteError, err, "書込ｴﾗｰ: " + IoErrorText(err));
     return r;
 }
 
+// `result` with a failed read of `err` and its message.
+LoadResult& ReadFailure(LoadResult& result, int err) {
+    result.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
+    return result;
+}
+
 } // namespace
+
+std::string ReadErrorMessage(int err) {
+    return "読込ｴﾗｰ: " + IoErrorText(err);
+}
 
 int RecordSizeForVersion(BytesView version) {
     version = CutToCapacity(version, 5);
@@ -97,7 +103,7 @@ int ReadHeader(ByteSource& src, const std::string& name, LoadResult& result) {
     unsigned char head[TIdRecord::kSize];
     std::size_t got = 0;
     auto fail = [&](int err) {
-        result.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
+        ReadFailure(result, err);
         return 0;
     };
     if (int err = src.Read(head, kSmallestRecord, got))
@@ -131,11 +137,6 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
         TIdStore& s;
         ~Finish() { s.FinishLoad(); }
     } finish{store};
-
-    auto fail = [&](int err) {
-        result.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
-        return result;
-    };
 
     try {
         const int recSize = ReadHeader(src, name, result);
@@ -174,9 +175,9 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
             store.CommitLoaded(done);
             result.Records += static_cast<std::int64_t>(done);
             if (err)
-                return fail(err);
+                return ReadFailure(result, err);
             if (got % TIdRecord::kSize != 0)
-                return fail(kErrReadPastEnd);
+                return ReadFailure(result, kErrReadPastEnd);
             if (atEnd)
                 return result;
         }
@@ -185,7 +186,7 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
         std::vector<unsigned char> buf(perChunk * static_cast<std::size_t>(recSize));
         for (;;) {
             if (int err = src.Read(buf.data(), buf.size(), got))
-                return fail(err);
+                return ReadFailure(result, err);
             const std::size_t whole = got / static_cast<std::size_t>(recSize);
             for (std::size_t i = 0; i < whole; ++i) {
                 ConvertInto(store.AppendLoadedRecord(), buf.data() + i * recSize, recSize);
@@ -195,22 +196,18 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
                     progress(counter, std::max(total, counter));
             }
             if (got % static_cast<std::size_t>(recSize) != 0)
-                return fail(kErrReadPastEnd);
+                return ReadFailure(result, kErrReadPastEnd);
             if (got < buf.size())
                 break;
         }
     } catch (const std::bad_alloc&) {
-        return fail(ENOMEM);
+        return ReadFailure(result, ENOMEM);
     }
     return result;
 }
 
 LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVisitor& visit) {
     LoadResult result;
-    auto fail = [&](int err) {
-        result.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
-        return result;
-    };
     try {
         const int recSize = ReadHeader(src, name, result);
         if (recSize == 0)
@@ -224,7 +221,7 @@ LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVi
         for (;;) {
             std::size_t got = 0;
             if (int err = src.Read(buf.data(), buf.size(), got))
-                return fail(err);
+                return ReadFailure(result, err);
             const std::size_t whole = got / size;
             for (std::size_t i = 0; i < whole; ++i) {
                 const unsigned char* bytes = buf.data() + i * size;
@@ -238,12 +235,12 @@ LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVi
                 visit(converted);
             }
             if (got % size != 0)
-                return fail(kErrReadPastEnd);
+                return ReadFailure(result, kErrReadPastEnd);
             if (got < buf.size())
                 break;
         }
     } catch (const std::bad_alloc&) {
-        return fail(ENOMEM);
+        return ReadFailure(result, ENOMEM);
     }
     return result;
 }
@@ -263,32 +260,30 @@ int OpenDataFile(const std::string& path, LoadResult& result) {
     return fd;
 }
 
-} // namespace
-
-LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress) {
+// Opens the data file at `path` and reads it with `read`; the result carries the file's
+// stamp as it was opened.
+template <class Read> LoadResult ReadOpenedFile(const std::string& path, Read read) {
     LoadResult failed;
     const int fd = OpenDataFile(path, failed);
     if (fd < 0)
         return failed;
     const FileStamp stamp = FileStamp::OfDescriptor(fd);
     FdSource src(fd);
-    LoadResult r = ReadDataFile(src, path, store, progress);
+    LoadResult r = read(src);
     ::close(fd);
     r.Stamp = stamp;
     return r;
 }
 
+} // namespace
+
+LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress) {
+    return ReadOpenedFile(
+        path, [&](ByteSource& src) { return ReadDataFile(src, path, store, progress); });
+}
+
 LoadResult ScanDataFile(const std::string& path, const RecordVisitor& visit) {
-    LoadResult failed;
-    const int fd = OpenDataFile(path, failed);
-    if (fd < 0)
-        return failed;
-    const FileStamp stamp = FileStamp::OfDescriptor(fd);
-    FdSource src(fd);
-    LoadResult r = ScanDataFile(src, path, visit);
-    ::close(fd);
-    r.Stamp = stamp;
-    return r;
+    return ReadOpenedFile(path, [&](ByteSource& src) { return ScanDataFile(src, path, visit); });
 }
 
 SaveResult WriteDataFile(ByteSink& sink, const TIdStore& store) {

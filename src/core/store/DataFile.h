@@ -29,6 +29,9 @@ struct LoadResult : IoResult {
 // header included). The total may exceed 65,535: callers scale their progress display.
 using LoadProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
+// "読込ｴﾗｰ: " and the text of the failure `err` (an errno value or kErrReadPastEnd).
+std::string ReadErrorMessage(int err);
+
 // Record size for a version text (at most its first five bytes count); 0 when refused.
 int RecordSizeForVersion(BytesView version);
 

@@ -167,13 +167,11 @@ private slots:
 
         // The name main works out without a window: the one the window opens, with the file
         // named or not.
-        const std::string appDir = p.AppDir();
-        TIniGT defaults(p.Path("QuorixW"), appDir);
-        defaults.SetDefaultFileName();
-        QCOMPARE(StartDataFileName(data, defaults, appDir), data);
+        const std::string program = p.Path("QuorixW");
+        QCOMPARE(StartDataFileName(data, program, p.AppDir()), data);
         WriteAll(p.Path("QuorixW.ini"),
                  "[LastData]\r\nIDList=1\r\n[FileName]\r\nData=\xA2" + data + "\xA3\r\n");
-        QCOMPARE(StartDataFileName(std::nullopt, defaults, appDir), data);
+        QCOMPARE(StartDataFileName(std::nullopt, program, p.AppDir()), data);
         QCOMPARE(p.Start()->DataFileName, data);
 
         const struct {
