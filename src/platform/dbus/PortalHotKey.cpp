@@ -107,17 +107,22 @@ PortalHotKey::PortalHotKey(const QDBusConnection& bus, QObject* parent)
     FBus.connect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
                  SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 
-    const QString token = NewToken();
-    // Listening before asking: the answer may come before the call returns.
-    FBus.connect(kService, RequestPath(token), kRequest, QStringLiteral("Response"), this,
-                 SLOT(CreateSessionResponse(uint, QVariantMap)));
-    QDBusMessage create = QDBusMessage::createMethodCall(kService, kPath, kShortcuts,
-                                                         QStringLiteral("CreateSession"));
     QVariantMap options;
-    options.insert(QStringLiteral("handle_token"), token);
+    QDBusMessage create = RequestCall(QStringLiteral("CreateSession"),
+                                      SLOT(CreateSessionResponse(uint, QVariantMap)), options);
     options.insert(QStringLiteral("session_handle_token"), NewToken());
     create << options;
     FBus.asyncCall(create, kCallTimeoutMs);
+}
+
+QDBusMessage PortalHotKey::RequestCall(const QString& method, const char* responseSlot,
+                                       QVariantMap& options) {
+    const QString token = NewToken();
+    // Listening before asking: the answer may come before the call returns.
+    FBus.connect(kService, RequestPath(token), kRequest, QStringLiteral("Response"), this,
+                 responseSlot);
+    options.insert(QStringLiteral("handle_token"), token);
+    return QDBusMessage::createMethodCall(kService, kPath, kShortcuts, method);
 }
 
 QString PortalHotKey::NewToken() {
@@ -161,13 +166,9 @@ void PortalHotKey::Bind() {
     s.Id = QString::fromLatin1(kPortalShortcutId);
     s.Properties.insert(QStringLiteral("description"), QString::fromUtf8(kPortalShortcutText));
     s.Properties.insert(QStringLiteral("preferred_trigger"), FTrigger);
-    const QString token = NewToken();
-    FBus.connect(kService, RequestPath(token), kRequest, QStringLiteral("Response"), this,
-                 SLOT(BindResponse(uint, QVariantMap)));
-    QDBusMessage bind = QDBusMessage::createMethodCall(kService, kPath, kShortcuts,
-                                                       QStringLiteral("BindShortcuts"));
     QVariantMap options;
-    options.insert(QStringLiteral("handle_token"), token);
+    QDBusMessage bind = RequestCall(QStringLiteral("BindShortcuts"),
+                                    SLOT(BindResponse(uint, QVariantMap)), options);
     bind << QVariant::fromValue(QDBusObjectPath(FSession))
          << QVariant::fromValue(QList<PortalShortcut>{s}) << QString() << options;
     FBus.asyncCall(bind, kCallTimeoutMs);

@@ -13,6 +13,7 @@
 #include "platform/HotKey.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QVariantMap>
 
@@ -52,6 +53,9 @@ private slots:
                    const QVariantMap& options);
 
 private:
+    // A call of the shortcuts portal answered by a Response signal to `responseSlot`: the
+    // signal is listened to before the call goes, and its token is put into `options`.
+    QDBusMessage RequestCall(const QString& method, const char* responseSlot, QVariantMap& options);
     QString NewToken();
     QString RequestPath(const QString& token) const;
     void Bind();
