@@ -11,9 +11,8 @@ before="$(e2e_dump_data "$data")"
 size_before="$(stat -c %s "$data")"
 mtime_before="$(e2e_mtime "$data")"
 
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 
 xdotool windowminimize --sync "$win"
 e2e_poll "$E2E_TIMEOUT" "the window to be minimised" e2e_minimised "$win"

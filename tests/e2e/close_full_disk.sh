@@ -24,9 +24,8 @@ before="$(e2e_dump_data "$data")"
 dd if=/dev/zero of="$full/filler" bs=4k status=none 2>/dev/null || true
 saved="$full/saved.dat"
 
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 
 # Save-as onto the full file system.
 e2e_click "push button" "名前を付けて保存"

@@ -369,3 +369,25 @@ e2e_click() {
     # shellcheck disable=SC2086
     xdotool mousemove --sync $at click 1
 }
+
+# e2e_start_members: starts the program on the members' data ($data, e2e_members_data) and
+# waits for its main window (its id in E2E_WIN) to list the first member.
+e2e_start_members() {
+    e2e_start "$data"
+    E2E_WIN="$(e2e_wait_window '^QuorixWin')"
+    e2e_wait_a11y "list item" "ABC00001"
+}
+
+# e2e_manual_entry ID: registers ID by hand up to the entry dialog (the tool-bar button, the
+# ID typed into the input box), leaving that dialog (its id in E2E_ENTRY) active for the
+# handle and memos.
+e2e_manual_entry() {
+    e2e_click "push button" "登録"
+    local box
+    box="$(e2e_wait_window '^ﾏﾆｭｱﾙ登録')"
+    e2e_activate "$box"
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+    E2E_ENTRY="$(e2e_wait_window '^情報入力')"
+    e2e_activate "$E2E_ENTRY"
+}

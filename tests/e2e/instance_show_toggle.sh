@@ -15,7 +15,7 @@ e2e_poll "$E2E_TIMEOUT" "the main window to exist" res_has_main_window
 win="$(res_main_window)"
 e2e_poll "$E2E_TIMEOUT" "the tray icon" res_tray_icon
 e2e_poll "$E2E_TIMEOUT" "the program in the tray" res_not_shown "$win"
-inst_other_program
+res_other_program
 
 # --show: from the tray to the front, still without a task-bar entry (resident mode).
 inst_second_ok --show
@@ -35,8 +35,8 @@ e2e_poll "$E2E_TIMEOUT" "the window to be in front again" res_is_active "$win"
 
 # A plain later start naming the same data file (by another spelling), while another
 # program has the focus: to the front, nothing switched.
-e2e_activate "$INST_OTHER"
-e2e_poll "$E2E_TIMEOUT" "the other window to have the focus" res_is_active "$INST_OTHER"
+e2e_activate "$RES_OTHER"
+e2e_poll "$E2E_TIMEOUT" "the other window to have the focus" res_is_active "$RES_OTHER"
 inst_second_ok "data/../data/members.dat"
 e2e_poll "$E2E_TIMEOUT" "the later start to bring the window forward" res_is_active "$win"
 e2e_assert_eq "QuorixWin - members.dat" "$(e2e_title "$win")" "caption"

@@ -11,19 +11,12 @@ e2e_members_data 3
 other="$data_dir/other.dat"
 e2e_make_data "$other" 2
 
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 e2e_activate "$win"
 
 # An edit, so that leaving the file asks first.
-e2e_click "push button" "登録"
-box="$(e2e_wait_window '^ﾏﾆｭｱﾙ登録')"
-e2e_activate "$box"
-xdotool type --delay 30 "xyz98765"
-xdotool key Return
-dialog="$(e2e_wait_window '^情報入力')"
-e2e_activate "$dialog"
+e2e_manual_entry "xyz98765"
 xdotool type --delay 30 "newbie"
 xdotool key Return
 e2e_wait_a11y "list item" "XYZ98765"
@@ -31,7 +24,7 @@ e2e_wait_a11y "list item" "XYZ98765"
 # Minimised, another program in front.
 e2e_key "$win" Escape
 e2e_poll "$E2E_TIMEOUT" "Esc to minimise" res_is_iconic "$win"
-inst_other_program
+res_other_program
 
 (cd "$data_dir" && QT_QPA_PLATFORM=xcb exec timeout 10 "$E2E_PROG" other.dat) \
     >>"$E2E_ARTEFACTS/later-starts.log" 2>&1 || e2e_fail "the later start failed"

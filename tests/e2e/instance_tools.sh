@@ -30,13 +30,3 @@ inst_program_count() {
     echo "$n"
 }
 
-# inst_other_program: another program's window that has the focus.
-inst_other_program() {
-    e2e_spawn "$E2E_ARTEFACTS/other.log" xmessage -title other-program "another program"
-    inst_other_window() { xdotool search --all --onlyvisible --name '^other-program$' 2>/dev/null | head -n1; }
-    inst_has_other() { [[ -n "$(inst_other_window)" ]]; }
-    e2e_poll "$E2E_TIMEOUT" "the other window" inst_has_other
-    INST_OTHER="$(inst_other_window)"
-    e2e_activate "$INST_OTHER"
-    e2e_poll "$E2E_TIMEOUT" "the other window to have the focus" res_is_active "$INST_OTHER"
-}

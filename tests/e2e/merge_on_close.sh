@@ -10,19 +10,12 @@ e2e_program_dir
 
 e2e_members_data 3
 
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 e2e_activate "$win"
 
 # An edit here: a manual registration.
-e2e_click "push button" "登録"
-box="$(e2e_wait_window '^ﾏﾆｭｱﾙ登録')"
-e2e_activate "$box"
-xdotool type --delay 30 "xyz98765"
-xdotool key Return
-dialog="$(e2e_wait_window '^情報入力')"
-e2e_activate "$dialog"
+e2e_manual_entry "xyz98765"
 xdotool type --delay 30 "here"
 xdotool key Return
 e2e_wait_a11y "list item" "XYZ98765"

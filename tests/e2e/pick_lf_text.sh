@@ -8,9 +8,8 @@ e2e_program_dir
 
 e2e_members_data 2
 
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 
 e2e_clip_set $'新しい人 xyz12345 Taro\nまた明日ね'
 e2e_wait_a11y label "新規IDです。登録しますか？"

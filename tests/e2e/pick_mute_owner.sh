@@ -7,9 +7,8 @@ e2e_setup
 e2e_program_dir
 
 e2e_members_data 3
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 
 e2e_spawn "$E2E_ARTEFACTS/mute-owner.log" "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" \
     mute-owner CLIPBOARD

@@ -9,9 +9,8 @@ e2e_program_dir
 e2e_members_data 3
 sum_before="$(sha256sum <"$data")"
 
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 
 e2e_clip_set $'log:\r\n  xyz00002 Jiro\r\n  ABC00002 says hi to QRS00003/Saburo'
 e2e_wait_a11y "list item" "QRS00003 /Saburo"

@@ -11,9 +11,8 @@ e2e_program_dir
 COUNT="${SOAK_COUNT:-1000}"
 e2e_members_data 100
 export QUORIX_TRACE_PICK=1
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$E2E_PROG_PID/status"; }
 

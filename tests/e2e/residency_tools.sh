@@ -119,3 +119,15 @@ res_write_ini() {
     shift
     printf '%s\r\n' "$@" >"$file"
 }
+
+# res_other_program: another program's window (its id in RES_OTHER) that has the focus.
+res_other_program() {
+    e2e_spawn "$E2E_ARTEFACTS/other.log" xmessage -title other-program "another program"
+    # xmessage does not give its process id to its window: it is found by its title.
+    res_other_window() { xdotool search --all --onlyvisible --name '^other-program$' 2>/dev/null | head -n1; }
+    res_has_other() { [[ -n "$(res_other_window)" ]]; }
+    e2e_poll "$E2E_TIMEOUT" "the other window" res_has_other
+    RES_OTHER="$(res_other_window)"
+    e2e_activate "$RES_OTHER"
+    e2e_poll "$E2E_TIMEOUT" "the other window to have the focus" res_is_active "$RES_OTHER"
+}

@@ -18,15 +18,8 @@ e2e_hold 1 "the window stays hidden at a resident start" res_not_shown "$win"
 e2e_screenshot in-tray >/dev/null
 
 # Another program has the focus when the hot key is pressed.
-other_log="$E2E_ARTEFACTS/other.log"
-e2e_spawn "$other_log" xmessage -title other-program "another program"
-# xmessage does not give its process id to its window: it is found by its title.
-other_window() { xdotool search --all --onlyvisible --name '^other-program$' 2>/dev/null | head -n1; }
-has_other_window() { [[ -n "$(other_window)" ]]; }
-e2e_poll "$E2E_TIMEOUT" "the other window" has_other_window
-other="$(other_window)"
-e2e_activate "$other"
-e2e_poll "$E2E_TIMEOUT" "the other window to have the focus" res_is_active "$other"
+res_other_program
+other="$RES_OTHER"
 
 xdotool key --clearmodifiers ctrl+a
 e2e_poll "$E2E_TIMEOUT" "Ctrl+A to show the window" res_is_shown "$win"

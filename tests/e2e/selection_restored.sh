@@ -10,9 +10,8 @@ e2e_members_data 3
 data_sum="$(sha256sum <"$data")"
 data_mtime="$(e2e_mtime "$data")"
 
-e2e_start "$data"
-win="$(e2e_wait_window '^QuorixWin')"
-e2e_wait_a11y "list item" "ABC00001"
+e2e_start_members
+win="$E2E_WIN"
 e2e_activate "$win"
 e2e_click "list item" "ABC00001"
 e2e_wait_a11y "table cell" "memo one 1"
