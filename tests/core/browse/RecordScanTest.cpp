@@ -3,12 +3,15 @@
 #include "core/browse/Search.h"
 #include "core/store/DataFile.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using namespace quorix;
+using quorix::test::Texts;
 
 namespace {
 
@@ -18,13 +21,6 @@ TIdRecord Rec(const std::string& id, const std::string& handle, const std::strin
     r.Set(Field::Handle, handle);
     r.Set(Field::Memo3, memo);
     return r;
-}
-
-std::vector<std::string> Texts(const ResultList& l) {
-    std::vector<std::string> out;
-    for (int i = 0; i < l.Count(); ++i)
-        out.emplace_back(l.At(i).Text);
-    return out;
 }
 
 // Records out of ID order, with IDs that differ only by letter case and a repeated ID: the

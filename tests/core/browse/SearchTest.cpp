@@ -1,11 +1,14 @@
 #include "core/browse/Search.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using namespace quorix;
+using quorix::test::Texts;
 
 namespace {
 
@@ -18,13 +21,6 @@ TIdRecord Rec(const std::string& id, const std::string& handle,
         r.Set(MemoField(static_cast<int>(i) + 1), memos[i]);
     r.Set(Field::FirstRegist, "2026/01/02 3:04:05");
     return r;
-}
-
-std::vector<std::string> Texts(const ResultList& l) {
-    std::vector<std::string> out;
-    for (int i = 0; i < l.Count(); ++i)
-        out.emplace_back(l.At(i).Text);
-    return out;
 }
 
 TEST(SearchSeqTest, ByteExactInMemosOnly) {

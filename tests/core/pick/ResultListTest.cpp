@@ -1,20 +1,16 @@
 #include "core/pick/ResultList.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using namespace quorix;
+using quorix::test::Texts;
 
 namespace {
-
-std::vector<std::string> Texts(const ResultList& l) {
-    std::vector<std::string> out;
-    for (int i = 0; i < l.Count(); ++i)
-        out.emplace_back(l.At(i).Text);
-    return out;
-}
 
 TEST(ResultListTest, SortedCaseIgnoredWithoutDuplicates) {
     ResultList l;

@@ -11,32 +11,9 @@
 #include <optional>
 
 using namespace quorix;
+using quorix::test::EnvVar;
 using quorix::test::TempDir;
 using quorix::test::WriteAll;
-
-namespace {
-
-// Sets an environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::string& value) : FName(name) {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar() {
-        if (FOld)
-            ::setenv(FName, FOld->c_str(), 1);
-        else
-            ::unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
-
-} // namespace
 
 TEST(IniGTFileName, ResolvedByDefaultDir) {
     EnvVar config("XDG_CONFIG_HOME", "/home/u/.config");

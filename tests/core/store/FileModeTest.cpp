@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 using namespace quorix;
+using quorix::test::EnvVar;
 using quorix::test::TempDir;
 using quorix::test::WriteAll;
 
@@ -33,25 +34,6 @@ public:
 
 private:
     mode_t FOld;
-};
-
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::string& value) : FName(name) {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar() {
-        if (FOld)
-            ::setenv(FName, FOld->c_str(), 1);
-        else
-            ::unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
 };
 
 mode_t ModeOf(const std::string& path) {

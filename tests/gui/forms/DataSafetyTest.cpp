@@ -18,16 +18,8 @@ using namespace quorix::test;
 
 namespace {
 
-const QString kEditedQuestion = QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？");
 const QString kDiskFull = QStringLiteral("書込ｴﾗｰ: ﾃﾞｨｽｸがいっぱいです");
 const QString kSaveNew = QStringLiteral("新規ﾃﾞｰﾀを保存しますか？");
-
-QString ChangedElsewhere(const std::string& path) {
-    return QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + QString::fromStdString(path) +
-           QStringLiteral("]は他で変更されています。\r\n"
-                          "はい: 他の変更と合わせて保存します。\r\n"
-                          "いいえ: 他の変更を捨てて上書きします。");
-}
 
 // Every write of the data file `path` fails with a full disk while this lives.
 struct DiskFull {

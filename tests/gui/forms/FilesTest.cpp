@@ -13,8 +13,6 @@ using namespace quorix::test;
 
 namespace {
 
-const QString kEditedQuestion = QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？");
-
 // The keys of a settings file in file order, sections in brackets.
 QStringList IniKeys(const std::string& path) {
     QStringList out;

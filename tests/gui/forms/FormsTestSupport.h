@@ -25,6 +25,16 @@
 
 namespace quorix::test {
 
+// The save question when the data were edited, and the question when the file changed on disk
+// meanwhile.
+inline const QString kEditedQuestion = QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？");
+inline QString ChangedElsewhere(const std::string& path) {
+    return QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + QString::fromStdString(path) +
+           QStringLiteral("]は他で変更されています。\r\n"
+                          "はい: 他の変更と合わせて保存します。\r\n"
+                          "いいえ: 他の変更を捨てて上書きします。");
+}
+
 // The moment year/month/day hour:min:sec as the program's clock reads it.
 inline std::tm Moment(int year, int month, int day, int hour, int min, int sec) {
     std::tm t{};

@@ -14,15 +14,7 @@ using namespace quorix::test;
 
 namespace {
 
-const QString kEditedQuestion = QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？");
 const QString kNewId = QStringLiteral("新規IDです。登録しますか？");
-
-QString ChangedElsewhere(const std::string& path) {
-    return QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + QString::fromStdString(path) +
-           QStringLiteral("]は他で変更されています。\r\n"
-                          "はい: 他の変更と合わせて保存します。\r\n"
-                          "いいえ: 他の変更を捨てて上書きします。");
-}
 
 std::string SelectedId(const TQuorixForm& f) {
     const int row = f.IDlistIndex();

@@ -24,7 +24,6 @@ using namespace quorix::test;
 
 namespace {
 
-const QString kEditedQuestion = QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？");
 const QString kSaveNew = QStringLiteral("新規ﾃﾞｰﾀを保存しますか？");
 
 // A program whose accepted closes are counted, as the application's end would be.

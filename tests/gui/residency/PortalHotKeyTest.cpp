@@ -140,29 +140,15 @@ struct PrivateBus {
 };
 
 // The main form over a hot key the test gives.
-struct PortalProgram : Program {
-    TrayScope Tray;
-    RecordingWindowState WindowState;
-    std::unique_ptr<HotKeyPort> HotKey;
-    std::unique_ptr<TQuorixForm> Form;
-    std::unique_ptr<TOptionForm> Options;
+struct PortalProgram : ResidentProgram {
+    std::unique_ptr<HotKeyPort> Portal;
 
     TQuorixForm& Start(std::unique_ptr<HotKeyPort> hotKey, const std::string& ini) {
-        HotKey = std::move(hotKey);
-        WriteData(Path("IDHANDLE.DAT"), {Rec("ABC00001", "one")});
-        WriteAll(Path("QuorixW.ini"), ini);
-        FormEnv env = Env();
-        env.HotKey = HotKey.get();
-        env.WindowState = &WindowState;
-        Form = std::make_unique<TQuorixForm>(env);
-        Form->FormCreate();
-        Options = std::make_unique<TOptionForm>();
-        Options->FormCreate(*Form);
-        Form->OptionForm = Options.get();
-        Form->ShowAtStart();
-        return *Form;
+        Portal = std::move(hotKey);
+        return StartOn(*Portal, ini);
     }
     ~PortalProgram() {
+        // The form goes first: it still holds the hot key.
         if (Form)
             Form->OptionForm = nullptr;
         Options.reset();

@@ -58,12 +58,14 @@ struct ResidentProgram : Program {
     std::unique_ptr<TQuorixForm> Form;
     std::unique_ptr<TOptionForm> Options;
 
-    TQuorixForm& Start(const std::string& ini = {}) {
+    TQuorixForm& Start(const std::string& ini = {}) { return StartOn(HotKey, ini); }
+    // The same over another hot key.
+    TQuorixForm& StartOn(HotKeyPort& hotKey, const std::string& ini) {
         WriteData(Path("IDHANDLE.DAT"), {Rec("ABC00001", "one")});
         if (!ini.empty())
             WriteAll(Path("QuorixW.ini"), ini);
         FormEnv env = Env();
-        env.HotKey = &HotKey;
+        env.HotKey = &hotKey;
         env.WindowState = &WindowState;
         Form = std::make_unique<TQuorixForm>(env);
         Form->FormCreate();
