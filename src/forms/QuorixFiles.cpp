@@ -46,19 +46,15 @@ void TQuorixForm::SetCaptionForFile() {
 }
 
 LoadResult TQuorixForm::LoadWithStartLoad(const LoadProgress& progress) {
-    // The start-up file may already be read: only the first load looks, and only when it
-    // is for the file main began to read.
+    // The start-up file may already be read: only the first load looks, and takes the
+    // records when they are of this file and read by now. Else the reading is given up (its
+    // records freed) and the file read here, without waiting for a low-priority thread.
     const std::shared_ptr<BackgroundLoad> early = std::move(FStartLoad);
-    if (!early || !early->Started() || early->Path() != DataFileName)
-        return LoadDataFile(DataFileName, Store, progress);
-    std::int64_t done = 0, total = 0;
-    while (!early->WaitFor(std::chrono::milliseconds(50), done, total))
-        if (progress && done > 0)
-            progress(done, std::max(total, done));
-    LoadResult r = early->TakeInto(Store);
-    if (progress && done > 0)
-        progress(done, done); // the end, as a load's last call
-    return r;
+    if (early && early->Path() == DataFileName && early->Ready())
+        return early->TakeInto(Store);
+    if (early)
+        early->Abandon();
+    return LoadDataFile(DataFileName, Store, progress);
 }
 
 void TQuorixForm::LoadFileSeq() {

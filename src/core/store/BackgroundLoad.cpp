@@ -1,7 +1,12 @@
 #include "core/store/BackgroundLoad.h"
 
+#include "core/store/NodePool.h"
+
 #include <cerrno>
+#include <new>
+#include <sys/resource.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace quorix {
@@ -15,59 +20,63 @@ BackgroundLoad::BackgroundLoad(std::string path) : FPath(std::move(path)) {
 }
 
 BackgroundLoad::~BackgroundLoad() {
-    FWanted = true;
+    FStop = true;
     if (FThread.joinable())
         FThread.join();
 }
 
 void BackgroundLoad::Run() {
+    // The lowest priority for this thread alone (a thread's own nice value on Linux); where
+    // that is refused, the reading simply competes as any thread does.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    // Pages are mapped in as the reading writes them, never by one long populate call that
+    // would hold the memory-map lock while this thread waits for the processor.
+    const NoPrefaultHere touchAsWritten;
     LoadResult r;
     try {
-        r = LoadDataFile(FPath, FStore, [this](std::int64_t done, std::int64_t total) {
-            FDone.store(done, std::memory_order_relaxed);
-            FTotal.store(total, std::memory_order_relaxed);
-        });
+        r = LoadDataFile(FPath, FStore, {}, FStop);
     } catch (const std::bad_alloc&) {
         r.Fail(IoStatus::ReadError, ENOMEM, ReadErrorMessage(ENOMEM));
     }
-    // Nobody waits yet: the handles are sorted here rather than after the window shows.
-    // Without the memory for it the order is left to be built on first use, as after any load.
-    if (!FWanted) {
-        try {
-            FStore.BuildHandleOrder();
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    std::lock_guard lock(FMutex);
     FResult = std::move(r);
-    FRead = true;
-    FReady.notify_all();
+    int reading = Reading;
+    if (!FState.compare_exchange_strong(reading, Read, std::memory_order_acq_rel))
+        FreeRecords(); // given up meanwhile: the records go now, not at the end
 }
 
-bool BackgroundLoad::WaitFor(std::chrono::milliseconds wait, std::int64_t& done,
-                             std::int64_t& total) {
-    FWanted = true;
-    bool read = false;
-    {
-        std::unique_lock lock(FMutex);
-        read = FReady.wait_for(lock, wait, [this] { return FRead; });
-    }
-    done = FDone.load(std::memory_order_relaxed);
-    total = FTotal.load(std::memory_order_relaxed);
-    return read;
+bool BackgroundLoad::Ready() const {
+    return FState.load(std::memory_order_acquire) == Read;
 }
 
 LoadResult BackgroundLoad::TakeInto(TIdStore& store) {
-    FWanted = true;
-    if (FTaken || !FThread.joinable()) {
+    int read = Read;
+    if (!FState.compare_exchange_strong(read, Taken, std::memory_order_acq_rel)) {
         LoadResult none;
         none.Fail(IoStatus::ReadError, EINVAL, ReadErrorMessage(EINVAL));
         return none;
     }
-    FThread.join(); // the store is this thread's from here on
-    FTaken = true;
+    // The thread wrote its last to the store and the result before it said Read.
     store.TakeLoaded(FStore);
     return std::move(FResult);
+}
+
+void BackgroundLoad::Abandon() {
+    FStop = true;
+    int state = FState.load(std::memory_order_acquire);
+    // Reading: the thread frees the records when it sees it was given up. Read: the thread is
+    // done with them, they are freed here. Given up or taken: nothing left to do.
+    while (state == Reading || state == Read) {
+        if (FState.compare_exchange_weak(state, GivenUp, std::memory_order_acq_rel)) {
+            if (state == Read)
+                FreeRecords();
+            return;
+        }
+    }
+}
+
+void BackgroundLoad::FreeRecords() {
+    TIdStore gone; // takes the records and frees them, list capacity included
+    gone.TakeLoaded(FStore);
 }
 
 } // namespace quorix

@@ -282,6 +282,39 @@ LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProg
         path, [&](ByteSource& src) { return ReadDataFile(src, path, store, progress); });
 }
 
+namespace {
+
+// A source that fails every read with ECANCELED once `stop` is set.
+class StoppableSource : public ByteSource {
+public:
+    StoppableSource(ByteSource& src, const std::atomic<bool>& stop) : FSrc(src), FStop(stop) {}
+    int Read(void* buf, std::size_t n, std::size_t& got) override {
+        got = 0;
+        return Stopped() ? ECANCELED : FSrc.Read(buf, n, got);
+    }
+    int ReadSpread(unsigned char* first, std::size_t stride, std::size_t size, std::size_t count,
+                   std::size_t& got) override {
+        got = 0;
+        return Stopped() ? ECANCELED : FSrc.ReadSpread(first, stride, size, count, got);
+    }
+    std::int64_t Size() const override { return FSrc.Size(); }
+
+private:
+    bool Stopped() const { return FStop.load(std::memory_order_relaxed); }
+    ByteSource& FSrc;
+    const std::atomic<bool>& FStop;
+};
+
+} // namespace
+
+LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress,
+                        const std::atomic<bool>& stop) {
+    return ReadOpenedFile(path, [&](ByteSource& src) {
+        StoppableSource stoppable(src, stop);
+        return ReadDataFile(stoppable, path, store, progress);
+    });
+}
+
 LoadResult ScanDataFile(const std::string& path, const RecordVisitor& visit) {
     return ReadOpenedFile(path, [&](ByteSource& src) { return ScanDataFile(src, path, visit); });
 }

@@ -8,6 +8,7 @@
 #include "core/store/IdStore.h"
 #include "core/store/IoResult.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,6 +45,10 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
                         const LoadProgress& progress = {});
 LoadResult LoadDataFile(const std::string& path, TIdStore& store,
                         const LoadProgress& progress = {});
+// As above, giving up before its next read once `stop` is set: the result is then a read
+// error (ECANCELED) and the store holds the records read so far.
+LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProgress& progress,
+                        const std::atomic<bool>& stop);
 
 // One pass over the records of a data file, without a store: `visit` sees each record, in
 // the file's order, widened to the current layout as the loader widens it. The result (status,

@@ -32,9 +32,20 @@ void* MapBlock(std::size_t bytes) {
     ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
+
+thread_local bool tPrefaultOff = false; // see NoPrefaultHere
 } // namespace
 
+NoPrefaultHere::NoPrefaultHere() : FWas(tPrefaultOff) {
+    tPrefaultOff = true;
+}
+NoPrefaultHere::~NoPrefaultHere() {
+    tPrefaultOff = FWas;
+}
+
 void Prefault(void* p, std::size_t bytes) {
+    if (tPrefaultOff)
+        return;
     constexpr std::uintptr_t kPage = 4096;
     const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);

@@ -13,6 +13,21 @@ namespace quorix {
 // would take one page fault each; memory that is about to be written anyway.
 void Prefault(void* p, std::size_t bytes);
 
+// While one lives, Prefault does nothing on the thread that made it: the pages are then mapped
+// in as they are first written. One populate call holds the process's memory-map lock over its
+// whole range; a low-priority thread must not, as every other thread that maps memory (a
+// library loaded, a large allocation) would wait for it.
+class NoPrefaultHere {
+public:
+    NoPrefaultHere();
+    ~NoPrefaultHere();
+    NoPrefaultHere(const NoPrefaultHere&) = delete;
+    NoPrefaultHere& operator=(const NoPrefaultHere&) = delete;
+
+private:
+    bool FWas;
+};
+
 class NodePool {
 public:
     NodePool() = default;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quorix;
@@ -41,6 +44,20 @@ std::vector<std::string> Listing(const TIdStore& s) {
         out.push_back("handle " + std::to_string(s.HandleAt(i)->HandleIndex));
     }
     return out;
+}
+
+// Waits (at most 20 s) until the reading thread is done with the file.
+bool WaitReady(const BackgroundLoad& early) {
+    for (int i = 0; i < 20000 && !early.Ready(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return early.Ready();
+}
+
+std::string ManyRecords(int n) {
+    std::string bytes = Header(651, "v1.22");
+    for (int i = 0; i < n; ++i)
+        bytes += Bytes651("ABC" + std::to_string(10000 + i), "h" + std::to_string(i % 7));
+    return bytes;
 }
 
 struct ResetCounter : StoreObserver {
@@ -84,9 +101,7 @@ TEST(BackgroundLoad, GivesWhatALoadGivesForEveryKindOfFile) {
         BackgroundLoad early(path);
         ASSERT_TRUE(early.Started());
         EXPECT_EQ(early.Path(), path);
-        std::int64_t done = -1, total = -1;
-        while (!early.WaitFor(std::chrono::milliseconds(20), done, total)) {
-        }
+        ASSERT_TRUE(WaitReady(early));
         TIdStore store;
         ResetCounter observer;
         store.SetObserver(&observer);
@@ -100,9 +115,7 @@ TEST(BackgroundLoad, GivesWhatALoadGivesForEveryKindOfFile) {
         EXPECT_EQ(got.Stamp, want.Stamp);
         EXPECT_EQ(Listing(store), Listing(expected));
         EXPECT_EQ(observer.Events, (std::vector<std::string>{"reset", "/reset"}));
-        if (want.Records > 0) {
-            EXPECT_EQ(done, want.Records + 1); // the header counts, as in a load's progress
-        }
+        EXPECT_FALSE(early.Ready());
     }
 }
 
@@ -121,6 +134,7 @@ TEST(BackgroundLoad, TakingReplacesWhatTheStoreHeldOnceOnly) {
     store.SetObserver(&observer);
 
     BackgroundLoad early(path);
+    ASSERT_TRUE(WaitReady(early));
     const LoadResult r = early.TakeInto(store);
     ASSERT_TRUE(r.Ok());
     ASSERT_EQ(store.Count(), 2);
@@ -138,20 +152,60 @@ TEST(BackgroundLoad, TakingReplacesWhatTheStoreHeldOnceOnly) {
     EXPECT_EQ(observer.Events, (std::vector<std::string>{"reset", "/reset"}));
 }
 
-TEST(BackgroundLoad, RecordsNobodyTookAreDroppedWithIt) {
+TEST(BackgroundLoad, AReadingGivenUpIsNeverTaken) {
     TempDir dir;
     const std::string path = dir.File("data.dat");
-    std::string bytes = Header(651, "v1.22");
-    for (int i = 0; i < 3000; ++i)
-        bytes += Bytes651("ABC" + std::to_string(10000 + i), "h" + std::to_string(i % 7));
-    WriteAll(path, bytes);
+    WriteAll(path, ManyRecords(3000));
+    const struct {
+        const char* Name;
+        bool WaitFirst; // given up after the records were read, else at once
+    } cases[] = {{"while reading", false}, {"once read", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BackgroundLoad early(path);
+        if (c.WaitFirst) {
+            ASSERT_TRUE(WaitReady(early));
+        }
+        early.Abandon();
+        EXPECT_FALSE(early.Ready());
+        TIdStore store;
+        ResetCounter observer;
+        store.SetObserver(&observer);
+        EXPECT_FALSE(early.TakeInto(store).Ok());
+        EXPECT_EQ(store.Count(), 0);
+        EXPECT_TRUE(observer.Events.empty());
+        early.Abandon(); // twice changes nothing
+        EXPECT_FALSE(early.Ready());
+    }
     {
-        BackgroundLoad early(path); // gone at once: the reading ends before it is
+        BackgroundLoad gone(path); // destroyed at once: the reading stops, nothing waits on it
     }
-    BackgroundLoad late(path);
-    std::int64_t done = 0, total = 0;
-    while (!late.WaitFor(std::chrono::milliseconds(20), done, total)) {
-    }
-    EXPECT_EQ(done, 3001);
-    EXPECT_EQ(total, 3001);
+}
+
+TEST(BackgroundLoad, ALoadStopsAtItsNextReadOnceToldTo) {
+    TempDir dir;
+    const std::string path = dir.File("data.dat");
+    WriteAll(path, ManyRecords(3000));
+    std::atomic<bool> stop{true};
+    TIdStore store;
+    LoadResult r = LoadDataFile(path, store, {}, stop);
+    EXPECT_EQ(r.Status, IoStatus::ReadError);
+    EXPECT_EQ(r.Error, ECANCELED);
+    EXPECT_EQ(store.Count(), 0);
+
+    // Told part-way, by the progress of the first records: what was read stays, in order.
+    stop = false;
+    r = LoadDataFile(
+        path, store, [&](std::int64_t done, std::int64_t) { stop = stop || done > 10; }, stop);
+    EXPECT_EQ(r.Error, ECANCELED);
+    EXPECT_GT(store.Count(), 10);
+    EXPECT_LT(store.Count(), 3000);
+    EXPECT_EQ(store.IdAt(0)->Rec.ID(), "ABC10000");
+
+    // Never told: the whole file, as the plain load gives.
+    stop = false;
+    TIdStore whole;
+    r = LoadDataFile(path, whole, {}, stop);
+    EXPECT_TRUE(r.Ok());
+    EXPECT_EQ(whole.Count(), 3000);
 }

@@ -145,13 +145,17 @@ private slots:
     }
 
     // The start-up file read early (as main does, on a thread) is taken by the first load
-    // when it is the file the window opens, with the same records, selection and title as a
-    // load of its own; a read of another file is left alone.
+    // when it is the file the window opens and read by then, with the same records, selection
+    // and title as a load of its own; else the window reads the file itself. The file changes
+    // after the early read, so what the window shows tells which read it took.
     void earlyReadIsTakenForTheFileOpenedOnly() {
         Program p;
         const std::string data = p.Path("data.dat");
         const std::string other = p.Path("other.dat");
-        WriteData(data, {Rec("CCC00003", "c"), Rec("AAA00001", "b"), Rec("BBB00002", "a")});
+        const std::vector<TIdRecord> before = {Rec("CCC00003", "c"), Rec("AAA00001", "b"),
+                                               Rec("BBB00002", "a")};
+        std::vector<TIdRecord> after = before;
+        after.push_back(Rec("DDD00004", "d"));
         WriteData(other, {Rec("ZZZ00009", "z")});
         WriteAll(p.Path("QuorixW.ini"), "[LastData]\r\nIDList=1\r\n");
         const auto shown = [](const TQuorixForm& f) {
@@ -162,8 +166,12 @@ private slots:
                            QString::fromUtf8(f.Store.HandleAt(i)->Rec.Handle());
             return out;
         };
-        const auto expected = shown(*p.Start(data));
-        QCOMPARE(expected.size(), 6);
+        WriteData(data, after);
+        const auto shownAfter = shown(*p.Start(data));
+        WriteData(data, before);
+        const auto shownBefore = shown(*p.Start(data));
+        QCOMPARE(shownBefore.size(), 6);
+        QCOMPARE(shownAfter.size(), 7);
 
         // The name main works out without a window: the one the window opens, with the file
         // named or not.
@@ -178,22 +186,30 @@ private slots:
             const char* Name;
             bool Named;            // the file given on the command line, else by the settings
             std::string EarlyFile; // the file read early
+            bool Done;             // read by the time the window loads, else given up
             bool Taken;
         } cases[] = {
-            {"named", true, data, true},
-            {"from the settings", false, data, true},
-            {"another file", true, other, false},
+            {"named", true, data, true, true},
+            {"from the settings", false, data, true, true},
+            {"another file", true, other, true, false},
+            {"not read in time", true, data, false, false},
         };
         for (const auto& c : cases) {
+            WriteData(data, before);
             FormEnv env = p.Env(c.Named ? std::optional<std::string>(data) : std::nullopt);
             const auto early = std::make_shared<BackgroundLoad>(c.EarlyFile);
+            if (c.Done)
+                QTRY_VERIFY_WITH_TIMEOUT(early->Ready(), 20000);
+            else
+                early->Abandon(); // what the window sees of a reading not done yet
+            WriteData(data, after);
             env.StartLoad = early;
             auto f = std::make_unique<TQuorixForm>(env);
             f->FormCreate();
-            QVERIFY2(shown(*f) == expected, c.Name);
-            // A read is taken once only: what is left shows whether the window took it.
+            QVERIFY2(shown(*f) == (c.Taken ? shownBefore : shownAfter), c.Name);
+            // Taken or given up, nothing is left to take.
             TIdStore scratch;
-            QVERIFY2(early->TakeInto(scratch).Ok() != c.Taken, c.Name);
+            QVERIFY2(!early->Ready() && !early->TakeInto(scratch).Ok(), c.Name);
         }
     }
 
