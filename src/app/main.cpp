@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -44,8 +45,9 @@ public:
     }
 };
 
-// With QUORIX_TRACE_STARTUP set, prints the wall-clock time (ms since the epoch) at which the
-// main window is first painted, for start-up measurements.
+// With QUORIX_TRACE_STARTUP set, prints when the main window is first painted, for start-up
+// measurements: "QuorixW shown MS cpu THREAD PROCESS", the wall-clock time in ms since the
+// epoch, then the processor time (ms) the window's thread and the whole process have used.
 class FirstPaintTrace : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -53,10 +55,22 @@ public:
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();
-            std::fprintf(stderr, "QuorixW shown %lld\n", static_cast<long long>(ms));
+            std::fprintf(stderr, "QuorixW shown %lld cpu %lld %lld\n", static_cast<long long>(ms),
+                         CpuMs(RUSAGE_THREAD), CpuMs(RUSAGE_SELF));
             watched->removeEventFilter(this);
         }
         return false;
+    }
+
+private:
+    static long long CpuMs(int who) {
+        rusage u{};
+        if (::getrusage(who, &u) != 0)
+            return -1;
+        const auto ms = [](const timeval& t) {
+            return static_cast<long long>(t.tv_sec) * 1000 + t.tv_usec / 1000;
+        };
+        return ms(u.ru_utime) + ms(u.ru_stime);
     }
 };
 

@@ -5,6 +5,9 @@
 # the figures of every run, their medians and the ratios of the goal:
 #   time(full) / time(empty)                      goal: at most 1.1
 #   (peak(full) - peak(empty)) / size of the file  goal: at most 1.1
+# Beside them, from the program's own start-up trace, the processor time used up to the
+# window's first paint by the window's thread and by the whole process: what the program
+# does, apart from what the machine makes it wait for.
 # Usage: tests/e2e/measure_startup.sh [RUNS]   (5 runs of each by default)
 # QUORIXW_BIN defaults to build/bin/QuorixW of this checkout.
 # Not a test: it asserts nothing, it reports.
@@ -14,6 +17,7 @@ export E2E_ARTEFACTS="${E2E_ARTEFACTS:-$ROOT/build/e2e-artefacts}"
 export E2E_TIMEOUT="${E2E_TIMEOUT:-120}"
 # No accessibility bridge: it would walk the lists and distort the figures.
 export E2E_A11Y=0
+export QUORIX_TRACE_STARTUP=1
 RUNS="${1:-5}"
 RECORDS=65534
 source "$ROOT/tests/e2e/harness.sh"
@@ -28,9 +32,12 @@ full_size="$(stat -c %s "$data_dir/full.dat")"
 
 now_ns() { date +%s%N; }
 
-# One run: prints "milliseconds peak-kB".
+shown_lines() { grep -c '^QuorixW shown ' "$E2E_ARTEFACTS/program.log" 2>/dev/null || true; }
+
+# One run: prints "milliseconds peak-kB thread-cpu-ms process-cpu-ms".
 measure() {
-    local file="$1" t0 t1 win="" hwm
+    local file="$1" t0 t1 win="" hwm before cpu
+    before="$(shown_lines)"
     t0="$(now_ns)"
     e2e_start "$file" 2>/dev/null
     # Poll every 10 ms (xdotool's own --sync waits half a second between looks).
@@ -44,22 +51,28 @@ measure() {
     done
     t1="$(now_ns)"
     hwm="$(awk '/^VmHWM:/ {print $2}' "/proc/$E2E_PROG_PID/status")"
+    # The first paint may come just after the window is mapped.
+    for ((i = 0; i < 500 && $(shown_lines) <= before; i++)); do sleep 0.01; done
+    cpu="$(awk '/^QuorixW shown / {t = $5; p = $6} END {print t + 0, p + 0}' "$E2E_PROG_LOG")"
     e2e_close "$win"
     e2e_wait_exit
     rm -f "$data_dir"/*.ini
-    echo "$(((t1 - t0) / 1000000)) $hwm"
+    echo "$(((t1 - t0) / 1000000)) $hwm $cpu"
 }
 
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 empty_ms=() empty_kb=() full_ms=() full_kb=() pair_ratio=()
+empty_thr=() empty_proc=() full_thr=() full_proc=()
 for ((run = 1; run <= RUNS; run++)); do
-    read -r ms kb <<<"$(measure "$data_dir/empty.dat")"
-    empty_ms+=("$ms") empty_kb+=("$kb")
-    printf 'run %d  empty: %6d ms  %8d kB\n' "$run" "$ms" "$kb"
-    read -r ms kb <<<"$(measure "$data_dir/full.dat")"
-    full_ms+=("$ms") full_kb+=("$kb")
-    printf 'run %d  full:  %6d ms  %8d kB\n' "$run" "$ms" "$kb"
+    read -r ms kb thr proc <<<"$(measure "$data_dir/empty.dat")"
+    empty_ms+=("$ms") empty_kb+=("$kb") empty_thr+=("$thr") empty_proc+=("$proc")
+    printf 'run %d  empty: %6d ms  %8d kB  cpu to first paint: window thread %4d ms, all %4d ms\n' \
+        "$run" "$ms" "$kb" "$thr" "$proc"
+    read -r ms kb thr proc <<<"$(measure "$data_dir/full.dat")"
+    full_ms+=("$ms") full_kb+=("$kb") full_thr+=("$thr") full_proc+=("$proc")
+    printf 'run %d  full:  %6d ms  %8d kB  cpu to first paint: window thread %4d ms, all %4d ms\n' \
+        "$run" "$ms" "$kb" "$thr" "$proc"
     pair_ratio+=("$(awk -v a="$ms" -v b="${empty_ms[-1]}" 'BEGIN {printf "%.3f", a / b}')")
 done
 
@@ -75,3 +88,10 @@ echo "start-up ratio full / empty, median of the $RUNS pairs (steadier on a busy
 echo "peak RSS (median of $RUNS): empty $e_kb kB, full $f_kb kB," \
     "growth / file size $(awk -v a="$f_kb" -v b="$e_kb" -v s="$full_size" \
         'BEGIN {printf "%.2f", (a - b) * 1024 / s}') (goal <= 1.1)"
+e_thr="$(printf '%s\n' "${empty_thr[@]}" | median)"
+f_thr="$(printf '%s\n' "${full_thr[@]}" | median)"
+e_proc="$(printf '%s\n' "${empty_proc[@]}" | median)"
+f_proc="$(printf '%s\n' "${full_proc[@]}" | median)"
+echo "processor time up to the first paint (median of $RUNS): window thread empty $e_thr ms," \
+    "full $f_thr ms, ratio $(awk -v a="$f_thr" -v b="$e_thr" 'BEGIN {printf "%.2f", a / b}');" \
+    "whole process empty $e_proc ms, full $f_proc ms"
