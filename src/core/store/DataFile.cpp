@@ -127,6 +127,25 @@ int ReadHeader(ByteSource& src, const std::string& name, LoadResult& result) {
     return recSize;
 }
 
+// Reads `src` to its end in chunks of whole records of `size` bytes (as many as `buf` holds)
+// and gives each record's bytes to `each`. Returns 0 at the end, else the failure: an errno
+// value, or kErrReadPastEnd for a piece of a record at the end.
+template <class Each>
+int ForEachRecord(ByteSource& src, std::vector<unsigned char>& buf, std::size_t size, Each each) {
+    for (;;) {
+        std::size_t got = 0;
+        if (int err = src.Read(buf.data(), buf.size(), got))
+            return err;
+        const std::size_t whole = got / size;
+        for (std::size_t i = 0; i < whole; ++i)
+            each(buf.data() + i * size);
+        if (got % size != 0)
+            return kErrReadPastEnd;
+        if (got < buf.size())
+            return 0;
+    }
+}
+
 } // namespace
 
 LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& store,
@@ -184,22 +203,16 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
 
         // Records, read in chunks of whole records.
         std::vector<unsigned char> buf(perChunk * static_cast<std::size_t>(recSize));
-        for (;;) {
-            if (int err = src.Read(buf.data(), buf.size(), got))
-                return ReadFailure(result, err);
-            const std::size_t whole = got / static_cast<std::size_t>(recSize);
-            for (std::size_t i = 0; i < whole; ++i) {
-                ConvertInto(store.AppendLoadedRecord(), buf.data() + i * recSize, recSize);
-                ++result.Records;
-                ++counter;
-                if (progress)
-                    progress(counter, std::max(total, counter));
-            }
-            if (got % static_cast<std::size_t>(recSize) != 0)
-                return ReadFailure(result, kErrReadPastEnd);
-            if (got < buf.size())
-                break;
-        }
+        const auto append = [&](const unsigned char* bytes) {
+            ConvertInto(store.AppendLoadedRecord(), bytes, recSize);
+            ++result.Records;
+            ++counter;
+            if (progress)
+                progress(counter, std::max(total, counter));
+        };
+        const int err = ForEachRecord(src, buf, static_cast<std::size_t>(recSize), append);
+        if (err)
+            return ReadFailure(result, err);
     } catch (const std::bad_alloc&) {
         return ReadFailure(result, ENOMEM);
     }
@@ -218,27 +231,18 @@ LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVi
         const auto size = static_cast<std::size_t>(recSize);
         std::vector<unsigned char> buf(perChunk * size);
         TIdRecord converted;
-        for (;;) {
-            std::size_t got = 0;
-            if (int err = src.Read(buf.data(), buf.size(), got))
-                return ReadFailure(result, err);
-            const std::size_t whole = got / size;
-            for (std::size_t i = 0; i < whole; ++i) {
-                const unsigned char* bytes = buf.data() + i * size;
-                if (recSize == static_cast<int>(TIdRecord::kSize)) {
-                    std::memcpy(converted.Bytes.data(), bytes, TIdRecord::kSize);
-                } else {
-                    converted = TIdRecord{};
-                    ConvertInto(converted, bytes, recSize);
-                }
-                ++result.Records;
-                visit(converted);
+        const int err = ForEachRecord(src, buf, size, [&](const unsigned char* bytes) {
+            if (recSize == static_cast<int>(TIdRecord::kSize)) {
+                std::memcpy(converted.Bytes.data(), bytes, TIdRecord::kSize);
+            } else {
+                converted = TIdRecord{};
+                ConvertInto(converted, bytes, recSize);
             }
-            if (got % size != 0)
-                return ReadFailure(result, kErrReadPastEnd);
-            if (got < buf.size())
-                break;
-        }
+            ++result.Records;
+            visit(converted);
+        });
+        if (err)
+            return ReadFailure(result, err);
     } catch (const std::bad_alloc&) {
         return ReadFailure(result, ENOMEM);
     }
