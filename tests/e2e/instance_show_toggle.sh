@@ -8,12 +8,9 @@ source "$(dirname "$0")/residency_tools.sh"
 source "$(dirname "$0")/instance_tools.sh"
 e2e_setup
 e2e_members_data 3
-res_write_ini "$data_dir/members.ini" "[Window]" "TaskTray=1"
 
-e2e_start "$data"
-e2e_poll "$E2E_TIMEOUT" "the main window to exist" res_has_main_window
-win="$(res_main_window)"
-e2e_poll "$E2E_TIMEOUT" "the tray icon" res_tray_icon
+res_start_in_tray
+win="$RES_WIN"
 e2e_poll "$E2E_TIMEOUT" "the program in the tray" res_not_shown "$win"
 res_other_program
 

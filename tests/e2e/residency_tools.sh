@@ -54,14 +54,10 @@ res_in_dock() {
 # window _XEMBED_INFO, so that alone tells nothing), "StatusNotifierItem" when the
 # program's item is registered on the session bus, else nothing (and fails).
 res_tray_icon() {
-    local w
-    for w in $(xdotool search --all --pid "$E2E_PROG_PID" '' 2>/dev/null || true); do
-        if xprop -id "$w" _XEMBED_INFO 2>/dev/null | grep -q '=' &&
-            xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && res_in_dock "$w"; then
-            echo XEmbed
-            return 0
-        fi
-    done
+    if res_tray_window >/dev/null; then
+        echo XEmbed
+        return 0
+    fi
     if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
         org.freedesktop.DBus.ListNames 2>/dev/null | grep -q 'StatusNotifierItem'; then
         echo StatusNotifierItem
@@ -130,4 +126,14 @@ res_other_program() {
     RES_OTHER="$(res_other_window)"
     e2e_activate "$RES_OTHER"
     e2e_poll "$E2E_TIMEOUT" "the other window to have the focus" res_is_active "$RES_OTHER"
+}
+
+# res_start_in_tray: starts the program on "$data" in resident mode (TaskTray=1 in its
+# settings) and waits for its main window (its id in RES_WIN) and its tray icon.
+res_start_in_tray() {
+    res_write_ini "$data_dir/members.ini" "[Window]" "TaskTray=1"
+    e2e_start "$data"
+    e2e_poll "$E2E_TIMEOUT" "the main window to exist" res_has_main_window
+    RES_WIN="$(res_main_window)"
+    e2e_poll "$E2E_TIMEOUT" "the tray icon" res_tray_icon
 }

@@ -7,12 +7,10 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/residency_tools.sh"
 e2e_setup
 e2e_members_data 2
-res_write_ini "$data_dir/members.ini" "[Window]" "TaskTray=1"
 
-e2e_start "$data"
-e2e_poll "$E2E_TIMEOUT" "the main window to exist" res_has_main_window
-win="$(res_main_window)"
-e2e_poll "$E2E_TIMEOUT" "the tray icon" res_tray_window
+res_start_in_tray
+win="$RES_WIN"
+e2e_poll "$E2E_TIMEOUT" "the tray icon docked in the tray" res_tray_window
 e2e_log "tray icon embedded through $(res_tray_icon)"
 
 # A copied new ID brings the window up; it is registered, and the window goes back into
