@@ -1,5 +1,7 @@
 #include "core/store/AtomicFile.h"
 
+#include "core/store/PathParts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -25,42 +27,6 @@ int gTempFailure = 0;
 
 // A killed save's temporary file older than this is no save in progress.
 constexpr time_t kStaleAfterSeconds = 60;
-
-std::string DirOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a symbolic link names at the end of its chain, whether or not that file exists
-// yet (a dangling link gets its file, as writing through it would make it). The path itself
-// when it is no link, or when the chain cannot be followed (too long, unreadable).
-std::string LinkedFile(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved))
-        return resolved;
-    std::string at = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat lst {};
-        if (::lstat(at.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode))
-            return at;
-        char text[PATH_MAX];
-        const ssize_t n = ::readlink(at.c_str(), text, sizeof text - 1);
-        if (n <= 0)
-            return path;
-        const std::string next(text, static_cast<std::size_t>(n));
-        at = next.front() == '/' ? next : DirOf(at) + "/" + next;
-    }
-    return path;
-}
 
 } // namespace
 
@@ -139,7 +105,7 @@ int AtomicFileWriter::Open(const std::string& path) {
     // Write through a symbolic link to the file it names, keeping the link.
     struct stat lst {};
     if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
-        FTarget = LinkedFile(path);
+        FTarget = ResolvedFile(path);
     struct stat st {};
     if (::stat(FTarget.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
@@ -149,7 +115,7 @@ int AtomicFileWriter::Open(const std::string& path) {
     }
 
     const bool exists = ::stat(FTarget.c_str(), &st) == 0;
-    std::string tmpl = DirOf(FTarget) + "/." + BaseOf(FTarget) + ".tmpXXXXXX";
+    std::string tmpl = FolderOf(FTarget) + "/." + NameOf(FTarget) + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     FFd = gTempFailure ? -1 : ::mkstemp(name.data());
@@ -248,7 +214,7 @@ int AtomicFileWriter::Commit() {
     FTempPath.clear();
     FCommitted = true;
     // Make the rename itself durable.
-    const int dfd = ::open(DirOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(FolderOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -275,8 +241,8 @@ int AtomicFileWriter::CommitInPlace() {
 }
 
 void AtomicFileWriter::RemoveStaleTemporaries() const {
-    const std::string dir = DirOf(FTarget);
-    const std::string prefix = "." + BaseOf(FTarget) + ".tmp";
+    const std::string dir = FolderOf(FTarget);
+    const std::string prefix = "." + NameOf(FTarget) + ".tmp";
     DIR* d = ::opendir(dir.c_str());
     if (!d)
         return;

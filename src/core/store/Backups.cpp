@@ -1,6 +1,7 @@
 #include "core/store/Backups.h"
 
 #include "core/store/IoError.h"
+#include "core/store/PathParts.h"
 #include "core/store/RegularFile.h"
 #include "core/text/Stamp.h"
 
@@ -16,11 +17,6 @@
 
 namespace quorix {
 namespace {
-
-std::string BaseOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string TimeText(const std::tm& t) {
     char buf[32];
@@ -51,7 +47,7 @@ std::vector<BackupName> ReadFolder(const std::string& dataFile) {
     DIR* d = ::opendir(BackupFolder(dataFile).c_str());
     if (!d)
         return names;
-    const std::string base = BaseOf(dataFile);
+    const std::string base = NameOf(dataFile);
     while (const dirent* e = ::readdir(d)) {
         BackupName n;
         if (ReadBackupName(base, e->d_name, n))
@@ -223,7 +219,7 @@ IoResult KeepBackup(const std::string& dataFile, const std::tm& now) {
         ::close(fd);
         return Failure(err);
     }
-    const std::string stem = folder + "/" + BaseOf(dataFile) + "." + TimeText(now);
+    const std::string stem = folder + "/" + NameOf(dataFile) + "." + TimeText(now);
     std::string name = stem;
     int err = 0;
     for (int seq = 2;; ++seq) {

@@ -1,0 +1,48 @@
+#pragma once
+// Changing a data file as one writer among others: this program's window, the command-line
+// companion, a sync tool that puts other machines' versions in place.
+//
+// The writers of this project take turns: each holds the data file's writer lock from reading
+// the file to putting the new one in place, and a second one waits for it. Sync tools know no
+// lock, so the new file is swapped in atomically and what comes out of the swap is checked:
+// when it is not the version the change was made from, another writer put it in place
+// meanwhile; it is kept as a backup and the change is made again on it, so that no version
+// is lost. The replaced version is kept as a backup (see Backups.h).
+#include "core/store/DataFile.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorix {
+
+struct UpdateResult : IoResult {
+    bool Written = false;   // the data file was replaced
+    std::string BackupPath; // the backup of the version replaced; empty when none was needed
+    // Versions that other writers put in place while the change was made, each kept as a
+    // backup (these paths) and taken into the file written.
+    std::vector<std::string> OtherVersions;
+};
+
+struct UpdateOptions {
+    // A missing file counts as an empty one and is created (user-only); otherwise a missing
+    // file is the load's failure.
+    bool CreateIfMissing = false;
+    // How long to wait for another writer of this project to finish.
+    std::chrono::milliseconds LockWait{10000};
+};
+
+// Gets the records of the file as it is now (loaded into the store, in IDlist order) and
+// changes them; returns false to leave the file as it is. It may run more than once: again
+// on each newer version that another writer put in place meanwhile.
+using StoreChange = std::function<bool(TIdStore& store)>;
+
+// Loads the file at `path`, applies `change` and saves the result under the writer lock,
+// with a backup of the version it replaces. Ok (Written false when `change` declined),
+// or the failure: the load's (Missing, NotDataFile, ...), the lock's or the save's
+// (WriteError, the file on disk unchanged), each with the program's message naming the file.
+UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
+                            const UpdateOptions& options = {});
+
+} // namespace quorix
