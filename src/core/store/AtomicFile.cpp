@@ -182,15 +182,15 @@ int AtomicFileWriter::Write(const void* buf, std::size_t n) {
     return 0;
 }
 
-int AtomicFileWriter::Commit() {
+// Flushes, syncs and gives the new file its final mode and owner; the temporary file is
+// closed and ready to take the name.
+int AtomicFileWriter::PrepareCommit() {
     if (FError)
         return FError;
     if (FFd < 0)
         return FError = EBADF;
     if (FlushBuffer())
         return FError;
-    if (FInPlace)
-        return CommitInPlace();
     struct stat st {};
     const bool exists = ::stat(FTarget.c_str(), &st) == 0;
     if (exists) {
@@ -209,8 +209,10 @@ int AtomicFileWriter::Commit() {
         return FError = errno;
     }
     FFd = -1;
-    if (::rename(FTempPath.c_str(), FTarget.c_str()) != 0)
-        return FError = errno;
+    return 0;
+}
+
+void AtomicFileWriter::Committed() {
     FTempPath.clear();
     FCommitted = true;
     // Make the rename itself durable.
@@ -220,6 +222,59 @@ int AtomicFileWriter::Commit() {
         ::close(dfd);
     }
     RemoveStaleTemporaries();
+}
+
+int AtomicFileWriter::Commit() {
+    if (FInPlace && !FError && FFd >= 0)
+        return FlushBuffer() ? FError : CommitInPlace();
+    if (PrepareCommit())
+        return FError;
+    if (::rename(FTempPath.c_str(), FTarget.c_str()) != 0)
+        return FError = errno;
+    Committed();
+    return 0;
+}
+
+int AtomicFileWriter::CommitSwap(const std::function<int()>& beforeSwap) {
+    FDisplaced.clear();
+    FSwapChecked = false;
+    if (FInPlace && !FError && FFd >= 0) {
+        if (FlushBuffer())
+            return FError;
+        return CommitInPlace();
+    }
+    if (PrepareCommit())
+        return FError;
+    if (beforeSwap)
+        if (const int err = beforeSwap())
+            return FError = err;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (::renameat2(AT_FDCWD, FTempPath.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_EXCHANGE) ==
+            0) {
+            FDisplaced = FTempPath;
+            FSwapChecked = true;
+            Committed();
+            return 0;
+        }
+        if (errno == ENOENT) {
+            // Nothing in place (removed meanwhile, or never there): take the name only if
+            // no file has arrived since.
+            if (::renameat2(AT_FDCWD, FTempPath.c_str(), AT_FDCWD, FTarget.c_str(),
+                            RENAME_NOREPLACE) == 0) {
+                FSwapChecked = true;
+                Committed();
+                return 0;
+            }
+            if (errno == EEXIST)
+                continue; // one came: swap with it
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return FError = errno;
+        break; // the file system cannot swap
+    }
+    if (::rename(FTempPath.c_str(), FTarget.c_str()) != 0)
+        return FError = errno;
+    Committed();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "core/store/ByteStream.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -48,6 +49,21 @@ public:
     // Flushes, syncs, gives the new file the old one's permissions and renames it over the
     // old file. Returns 0 or an errno value; on failure the old file is untouched.
     int Commit();
+    // As Commit, but the new file swaps places with the file in place (one atomic step)
+    // instead of deleting it: the file it replaced is left under Displaced(), a name beside
+    // it, for the caller to look at and remove, so that a version another program put in
+    // place meanwhile is never lost unseen. `beforeSwap` runs once the new file is synced,
+    // just before the swap (to keep a backup of the file in place); an errno value from it
+    // stops the commit. With no file in place the new one takes the name only if none has
+    // arrived meanwhile. Where the file system cannot swap, the commit renames as Commit
+    // does and SwapChecked() is false. A writer in place commits in place.
+    int CommitSwap(const std::function<int()>& beforeSwap);
+    const std::string& Displaced() const { return FDisplaced; }
+    bool SwapChecked() const { return FSwapChecked; }
+    // The file written (the target of a symbolic link).
+    const std::string& Target() const { return FTarget; }
+    // The temporary file that becomes the file (empty in place).
+    const std::string& TempPath() const { return FTempPath; }
 
     // True when the file is being rewritten in place (no temporary file could be made).
     bool InPlace() const { return FInPlace; }
@@ -65,6 +81,8 @@ private:
     void Abandon();
     int CommitInPlace();
     void RemoveStaleTemporaries() const;
+    int PrepareCommit();
+    void Committed();
 
     std::string FTarget;
     std::string FTempPath;
@@ -73,6 +91,8 @@ private:
     int FError = 0;
     bool FCommitted = false;
     bool FInPlace = false;
+    std::string FDisplaced;
+    bool FSwapChecked = false;
     mode_t FNewFileMode = kPrivateFileMode;
 };
 

@@ -34,13 +34,14 @@ struct UpdateOptions {
 };
 
 // Gets the records of the file as it is now (loaded into the store, in IDlist order) and
-// changes them; returns false to leave the file as it is. It may run more than once: again
-// on each newer version that another writer put in place meanwhile.
+// changes them; returns false to leave the file as it is. It runs once: a version that
+// another writer put in place meanwhile is merged into its result by ID (three-way, with the
+// version the change was made on as the base), and the merge is saved in turn.
 using StoreChange = std::function<bool(TIdStore& store)>;
 
 // Loads the file at `path`, applies `change` and saves the result under the writer lock,
-// with a backup of the version it replaces. Ok (Written false when `change` declined),
-// or the failure: the load's (Missing, NotDataFile, ...), the lock's or the save's
+// with a backup of the version it replaces (SaveRound.h). Ok (Written false when `change`
+// declined), or the failure: the load's (Missing, NotDataFile, ...), the lock's or the save's
 // (WriteError, the file on disk unchanged), each with the program's message naming the file.
 UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
                             const UpdateOptions& options = {});

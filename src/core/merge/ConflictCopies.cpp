@@ -1,0 +1,222 @@
+#include "core/merge/ConflictCopies.h"
+
+#include "core/merge/DataFileUpdate.h"
+#include "core/store/Backups.h"
+#include "core/store/IoError.h"
+#include "core/store/PathParts.h"
+#include "core/text/CaseFold.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorix {
+namespace {
+
+bool Digits(const std::string& s, std::size_t at, std::size_t n) {
+    if (at + n > s.size())
+        return false;
+    for (std::size_t k = at; k < at + n; ++k)
+        if (s[k] < '0' || s[k] > '9')
+            return false;
+    return true;
+}
+
+bool StartsWith(const std::string& s, std::size_t at, const std::string& what) {
+    return s.compare(at, what.size(), what) == 0;
+}
+
+// "YYYY-MM-DD" at `at`.
+bool IsoDate(const std::string& s, std::size_t at) {
+    return Digits(s, at, 4) && s.size() > at + 9 && s[at + 4] == '-' && Digits(s, at + 5, 2) &&
+           s[at + 7] == '-' && Digits(s, at + 8, 2);
+}
+
+// What lies between NAME and .EXT in a conflict copy's name.
+bool IsConflictMark(const std::string& m) {
+    // ".sync-conflict-YYYYMMDD-HHMMSS-DEVICE"
+    const std::string sync = ".sync-conflict-";
+    if (StartsWith(m, 0, sync)) {
+        const std::size_t at = sync.size();
+        if (!Digits(m, at, 8) || m.size() <= at + 16 || m[at + 8] != '-' || !Digits(m, at + 9, 6) ||
+            m[at + 15] != '-')
+            return false;
+        const std::string device = m.substr(at + 16);
+        return !device.empty() && std::all_of(device.begin(), device.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        });
+    }
+    // " (conflicted copy YYYY-MM-DD HHMMSS)", " (HOST's conflicted copy YYYY-MM-DD)"
+    if (!StartsWith(m, 0, " (") || m.back() != ')')
+        return false;
+    const std::string copy = "conflicted copy ";
+    const std::size_t at = m.find(copy);
+    if (at == std::string::npos)
+        return false;
+    const std::size_t date = at + copy.size();
+    if (!IsoDate(m, date))
+        return false;
+    const std::string rest = m.substr(date + 10);
+    return rest == ")" ||
+           (rest.size() == 8 && rest[0] == ' ' && Digits(rest, 1, 6) && rest.back() == ')');
+}
+
+std::string Stem(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string Ext(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+// A record's identity across versions: its folded ID and its first registration.
+using Key = std::pair<Bytes, Bytes>;
+
+std::multiset<Key> KeysOf(const std::vector<TIdRecord>& records) {
+    std::multiset<Key> keys;
+    for (const auto& r : records)
+        keys.emplace(FoldCase(r.ID()), Bytes(r.Get(Field::FirstRegist)));
+    return keys;
+}
+
+bool Within(const std::multiset<Key>& part, const std::multiset<Key>& whole) {
+    return std::includes(whole.begin(), whole.end(), part.begin(), part.end());
+}
+
+} // namespace
+
+bool IsConflictCopyName(const std::string& name, const std::string& of) {
+    const std::string stem = Stem(of), ext = Ext(of);
+    if (name.size() <= stem.size() + ext.size() || !StartsWith(name, 0, stem) ||
+        name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    return IsConflictMark(name.substr(stem.size(), name.size() - stem.size() - ext.size()));
+}
+
+std::vector<std::string> FindConflictCopies(const std::string& file) {
+    std::vector<std::string> found;
+    const std::string folder = FolderOf(file), name = NameOf(file);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return found;
+    while (const dirent* e = ::readdir(d)) {
+        if (!IsConflictCopyName(e->d_name, name))
+            continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            found.push_back(path);
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<std::vector<TIdRecord>> SharedBase(const std::string& dataFile,
+                                                 const std::vector<TIdRecord>& ours,
+                                                 const std::vector<TIdRecord>& theirs) {
+    const auto ourKeys = KeysOf(ours), theirKeys = KeysOf(theirs);
+    int looked = 0;
+    for (const BackupInfo& b : ListBackups(dataFile)) {
+        if (b.Records < 0)
+            continue;
+        if (++looked > kBackupsKept)
+            break;
+        TIdStore store;
+        if (!LoadDataFile(b.Path, store).Ok())
+            continue;
+        std::vector<TIdRecord> records = StoreRecords(store);
+        const auto keys = KeysOf(records);
+        if (Within(keys, ourKeys) && Within(keys, theirKeys))
+            return records;
+    }
+    return std::nullopt;
+}
+
+IoResult MoveIntoBackups(const std::string& dataFile, const std::string& file,
+                         std::string* movedTo) {
+    IoResult r;
+    std::string folder = BackupFolder(dataFile);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        // The folder is made by the first backup; a save has just made one, or keeps them
+        // in the state folder.
+        folder = StateBackupFolder(dataFile);
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+            r.Fail(IoStatus::WriteError, ENOENT,
+                   "ﾊﾞｯｸｱｯﾌﾟｴﾗｰ: [" + file + "]を移すﾌｫﾙﾀﾞがありません");
+            return r;
+        }
+    }
+    const std::string name = NameOf(file);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string to = folder + "/" + name + (n == 1 ? "" : "." + std::to_string(n));
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            if (movedTo)
+                *movedTo = to;
+            return r;
+        }
+        if (errno != EEXIST) {
+            const int err = errno;
+            r.Fail(IoStatus::WriteError, err,
+                   "ﾊﾞｯｸｱｯﾌﾟｴﾗｰ: [" + file + "]を[" + folder +
+                       "]へ移せません: " + IoErrorText(err));
+            return r;
+        }
+    }
+    r.Fail(IoStatus::WriteError, EEXIST, "ﾊﾞｯｸｱｯﾌﾟｴﾗｰ: [" + file + "]を移せません");
+    return r;
+}
+
+std::vector<ConflictMerge> MergeConflictCopies(const std::string& dataFile,
+                                               const std::string& iniFile) {
+    std::vector<ConflictMerge> done;
+    for (const std::string& copy : FindConflictCopies(dataFile)) {
+        ConflictMerge m;
+        m.Copy = copy;
+        TIdStore copyStore;
+        const LoadResult loaded = LoadDataFile(copy, copyStore);
+        if (!loaded.Ok()) {
+            m.Message = loaded.Message;
+            done.push_back(std::move(m));
+            continue;
+        }
+        const std::vector<TIdRecord> theirs = StoreRecords(copyStore);
+        copyStore.AllDataClear();
+        const UpdateResult u = UpdateDataFile(dataFile, [&](TIdStore& store) {
+            std::vector<TIdRecord> ours = StoreRecords(store);
+            const auto base = SharedBase(dataFile, ours, theirs);
+            m.Merge = MergeRecords(base ? &*base : nullptr, ours, theirs);
+            if (m.Merge.Added == 0 && m.Merge.Deleted == 0 && m.Merge.Merged == 0)
+                return false;
+            LoadRecords(store, m.Merge.Records);
+            return true;
+        });
+        if (!u.Ok()) {
+            m.Message = u.Message;
+            done.push_back(std::move(m));
+            continue;
+        }
+        // The records are in the data file now; the copy is kept, out of the way.
+        m.Merge.Records.clear();
+        if (const IoResult moved = MoveIntoBackups(dataFile, copy, &m.MovedTo); !moved.Ok())
+            m.Message = moved.Message;
+        else
+            m.Merged = true;
+        done.push_back(std::move(m));
+    }
+    if (!iniFile.empty())
+        for (const std::string& copy : FindConflictCopies(iniFile))
+            MoveIntoBackups(dataFile, copy);
+    return done;
+}
+
+} // namespace quorix

@@ -1,0 +1,38 @@
+#pragma once
+// One save of the records over the data file, made so that no version of the file is lost:
+// the version in place is kept as a backup (Backups.h), the new file swaps places with it
+// atomically, and what came out of the swap is compared with the version the caller's
+// records were made from (`expected`). When another program (a sync tool) put a different
+// version in place meanwhile, that version is kept as a backup too and named in the result,
+// for the caller to merge and save again. A file expected but missing (a sync tool replaces
+// in two steps: removes, then renames its own into place) is waited for briefly first.
+// The caller holds the file's writer lock (WriterLock.h).
+#include "core/store/DataFile.h"
+
+#include <chrono>
+#include <string>
+
+namespace quorix {
+
+struct SaveRoundResult : IoResult {
+    std::string BackupPath;   // the backup holding the version replaced; empty when none
+    std::string OtherVersion; // a version of another writer's, kept as this backup, that the
+                              // save replaced instead of `expected`; empty when none
+    FileStamp Placed;         // the file now in place (this save's)
+};
+
+// Saves `store` over `path`, `expected` being the file the records were made from ({} when
+// there was none). Ok, or WriteError (the backup's or the write's failure; the file in place
+// is then untouched).
+SaveRoundResult SaveOverVersion(const std::string& path, const TIdStore& store,
+                                const FileStamp& expected);
+
+// How long a save waits for an expected file that is missing to come back.
+void SetMissingFileWaitForTesting(std::chrono::milliseconds wait);
+
+// Test hook: runs at each step of a save round ("written": the new file is synced; "backup":
+// the backup is kept, just before the swap), so a test can put another version in place
+// there.
+void SetSaveStepHookForTesting(std::function<void(const char* step)> hook);
+
+} // namespace quorix
