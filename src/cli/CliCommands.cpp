@@ -14,7 +14,7 @@ const std::vector<CliCommand>& Commands() {
         {"search", "search TEXT", RunSearch},
         {"convert", "convert LSTFILE OUTFILE [--force]", RunConvert},
         {"copy", "copy --item N ID", RunCopy},
-        {"merge", "merge [--base BASE] FILE OTHER", RunMerge},
+        {"merge", "merge [--base BASE] FILE [OTHER]", RunMerge},
         {"backups", "backups FILE", RunBackups},
     };
     return table;

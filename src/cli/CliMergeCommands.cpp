@@ -1,6 +1,9 @@
 // merge and backups: folding another copy of the data file in, and the kept copies.
 #include "cli/CliCommands.h"
+#include "core/merge/ConflictCopies.h"
+#include "core/merge/DataFileUpdate.h"
 #include "core/merge/RecordMerge.h"
+#include "core/settings/IniGT.h"
 #include "core/store/Backups.h"
 #include "core/store/DataFile.h"
 #include "core/text/Stamp.h"
@@ -30,10 +33,55 @@ std::optional<std::vector<TIdRecord>> LoadWhole(CliContext& ctx, const std::stri
     return StoreRecords(store);
 }
 
+void PrintMerge(CliContext& ctx, const MergeResult& m) {
+    std::fprintf(ctx.Out, "kept %d, added %d, deleted %d, merged %d, conflicts %zu\n", m.Kept,
+                 m.Added, m.Deleted, m.Merged, m.Conflicts.size());
+    for (const MergeConflict& c : m.Conflicts) {
+        std::string line = EscapeField(OutputField(ctx, c.ID), ctx.Raw);
+        if (c.Deleted)
+            line += "\tdeleted";
+        for (Field f : c.Fields)
+            line += std::string("\t") + FieldName(f);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), ctx.Out);
+    }
+}
+
+// Every sync tool's conflict copy of `file` merged in, and moved into its backup folder.
+int MergeConflictCopiesOf(CliContext& ctx, const std::string& file) {
+    if (TIdStore probe; LoadDataFile(file, probe).Status != IoStatus::Ok) {
+        std::fprintf(ctx.Err, "%s\n", LoadDataFile(file, probe).Message.c_str());
+        return 1;
+    }
+    const auto merges = MergeConflictCopies(file, DataIniName(file));
+    if (merges.empty()) {
+        std::fprintf(ctx.Err, "ﾃﾞｰﾀﾌｧｲﾙ[%s]の競合ｺﾋﾟｰはありません。\n", file.c_str());
+        return 0;
+    }
+    int status = 0;
+    for (const ConflictMerge& m : merges) {
+        if (!m.Merged && m.MovedTo.empty() && !m.Message.empty()) {
+            std::fprintf(ctx.Err, "競合ｺﾋﾟｰ[%s]はそのままにしました: %s\n", m.Copy.c_str(),
+                         m.Message.c_str());
+            status = 1;
+            continue;
+        }
+        std::fprintf(ctx.Out, "merged %s\n", m.Copy.c_str());
+        PrintMerge(ctx, m.Merge);
+        if (m.Merged)
+            std::fprintf(ctx.Out, "moved to %s\n", m.MovedTo.c_str());
+        else {
+            std::fprintf(ctx.Err, "%s\n", m.Message.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 int RunMerge(CliContext& ctx) {
-    const char* usage = "merge [--base BASE] FILE OTHER";
+    const char* usage = "merge [--base BASE] FILE [OTHER]";
     std::optional<std::string> basePath;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < ctx.Args.size(); ++i) {
@@ -48,14 +96,13 @@ int RunMerge(CliContext& ctx) {
             files.push_back(a);
         }
     }
+    if (files.size() == 1 && !basePath)
+        return MergeConflictCopiesOf(ctx, files[0]);
     if (files.size() != 2)
         return Usage(ctx, usage);
     const std::string& file = files[0];
 
-    FileStamp stamp;
-    const auto ours = LoadWhole(ctx, file, &stamp);
-    if (!ours)
-        return 1;
+    // FILE itself is read under the writers' lock, when the merge is made and saved.
     const auto theirs = LoadWhole(ctx, files[1]);
     if (!theirs)
         return 1;
@@ -65,30 +112,24 @@ int RunMerge(CliContext& ctx) {
         if (!base)
             return 1;
     }
-    const MergeResult m = MergeRecords(base ? &*base : nullptr, *ours, *theirs);
-
-    TIdStore merged;
-    LoadRecords(merged, m.Records);
-    if (ChangedSince(file, stamp)) {
-        std::fprintf(ctx.Err, "ﾃﾞｰﾀﾌｧｲﾙ[%s]は他で変更されています。\n", file.c_str());
+    MergeResult m;
+    const UpdateResult u = UpdateDataFile(file, [&](TIdStore& store) {
+        m = MergeRecords(base ? &*base : nullptr, StoreRecords(store), *theirs);
+        if (m.Added == 0 && m.Deleted == 0 && m.Merged == 0)
+            return false; // nothing to write
+        LoadRecords(store, m.Records);
+        return true;
+    });
+    if (!u.Ok()) {
+        std::fprintf(ctx.Err, "%s\n", u.Message.c_str());
         return 1;
     }
-    if (const SaveResult s = SaveDataFileWithBackup(file, merged); !s.Ok()) {
-        std::fprintf(ctx.Err, "%s\n", s.Message.c_str());
-        return 1;
-    }
+    for (const std::string& other : u.OtherVersions)
+        std::fprintf(ctx.Err,
+                     "ﾃﾞｰﾀﾌｧｲﾙ[%s]は保存中に他で置き換えられました。その版[%s]も合わせました。\n",
+                     file.c_str(), other.c_str());
 
-    std::fprintf(ctx.Out, "kept %d, added %d, deleted %d, merged %d, conflicts %zu\n", m.Kept,
-                 m.Added, m.Deleted, m.Merged, m.Conflicts.size());
-    for (const MergeConflict& c : m.Conflicts) {
-        std::string line = EscapeField(OutputField(ctx, c.ID), ctx.Raw);
-        if (c.Deleted)
-            line += "\tdeleted";
-        for (Field f : c.Fields)
-            line += std::string("\t") + FieldName(f);
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), ctx.Out);
-    }
+    PrintMerge(ctx, m);
     return 0;
 }
 

@@ -119,7 +119,7 @@ TEST_F(CliMerge, FailuresAndUsageErrorsLeaveTheFile) {
              {{"merge", File, junk}, 1},
              {{"merge", "--base", missing, File, Other}, 1},
              {{"merge", missing, Other}, 1},
-             {{"merge", File}, 2},
+             {{"merge", File}, 0}, // no conflict copies: said on standard error
              {{"merge", File, Other, Base}, 2},
              {{"merge", "--base"}, 2},
              {{"merge", "--theirs", File, Other}, 2},
@@ -137,7 +137,10 @@ TEST_F(CliMerge, FailuresAndUsageErrorsLeaveTheFile) {
 
 TEST_F(CliMerge, BackupsAreListedNewestFirst) {
     ASSERT_EQ(RunCli({"merge", File, Other}).Status, 0);
-    ASSERT_EQ(RunCli({"merge", File, Base}).Status, 0);
+    const std::string more = Save(Dir, "more.dat", {{"GGG00007", "g", ""}});
+    ASSERT_EQ(RunCli({"merge", File, more}).Status, 0);
+    // A merge that brings nothing writes nothing, and keeps no backup.
+    ASSERT_EQ(RunCli({"merge", File, more}).Status, 0);
     const CliRun r = RunCli({"backups", File});
     EXPECT_EQ(r.Status, 0) << r.Err;
     const auto list = ListBackups(File);
