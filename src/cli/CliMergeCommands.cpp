@@ -89,6 +89,11 @@ int RunMerge(CliContext& ctx) {
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), ctx.Out);
     }
+    // The records the merge took away (deleted there, untouched here): never silently.
+    for (const Bytes& id : m.Removed) {
+        const std::string line = EscapeField(OutputField(ctx, id), ctx.Raw) + "\tremoved\n";
+        std::fwrite(line.data(), 1, line.size(), ctx.Out);
+    }
     return 0;
 }
 
