@@ -85,7 +85,7 @@ void TQuorixForm::DataFileChangedOnDisk() {
     // Loading again replaces the records that long work (and every dialog) may be using.
     if (WaitsForLongWork(&TQuorixForm::DataFileChangedOnDisk))
         return;
-    if (DataFileName.empty())
+    if (DataFileName.empty() || FCloseAccepted) // nothing runs after the program's end
         return;
     if (!FSyncRetry) {
         FSyncRetry = new QTimer(this);

@@ -105,6 +105,31 @@ private slots:
         QCOMPARE(Loaded(s.Data).size(), std::size_t{1});
     }
 
+    // Two records of one ID: the first picked here and deleted there. Each keeps its own
+    // stamps, and the deletion of a record picked here is listed.
+    void aRepeatedIdPickedHereAndDeletedThereKeepsItsOwnRecord() {
+        TIdRecord first = Rec("ABC00001", "first"), second = Rec("ABC00001", "second");
+        first.Set(Field::FirstRegist, "2020/01/02 3:04:05");
+        second.Set(Field::FirstRegist, "2021/05/06 7:08:09");
+        second.Set(Field::LastPick, "2021/05/06 7:08:09");
+        Started s({first, second});
+        s.F->Store.RecordAt(0).SetLastPick("2030/01/01 0:00:00");
+        s.F->StampChanged = true;
+        s.Arrives({second});
+        s.F->DataFileChangedOnDisk();
+        QCOMPARE(s.P.Prompt.BoxTexts(),
+                 QStringList{kMerged + QStringLiteral("\r\n次のIDは両方で違う変更があり、こちらの"
+                                                      "内容を残しました:\r\nABC00001 (一方で削除、"
+                                                      "他方で変更)")});
+        QCOMPARE(s.F->Store.Count(), 2);
+        QCOMPARE(std::string(s.F->Store.IdAt(0)->Rec.Handle()), std::string("first"));
+        QCOMPARE(std::string(s.F->Store.IdAt(0)->Rec.LastPick()),
+                 std::string("2030/01/01 0:00:00"));
+        QCOMPARE(std::string(s.F->Store.IdAt(1)->Rec.Handle()), std::string("second"));
+        QCOMPARE(std::string(s.F->Store.IdAt(1)->Rec.LastPick()),
+                 std::string("2021/05/06 7:08:09"));
+    }
+
     // A copy cut short (8 records became 3) is not taken silently. Reloading a clean window
     // asks, keeping the data here by default with the other version among the backups; with
     // edits here the merge lists the removals and may be cancelled, with the same effect.
