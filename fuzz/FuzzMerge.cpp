@@ -1,5 +1,7 @@
 // The merge of three arbitrary data files: a flag byte (bit 0: a base is given), the lengths
 // of the base and of ours (two bytes each, little-endian), then the three files' bytes.
+// Ours is also merged with a copy of itself cut at a record boundary (the flag byte's upper
+// bits choose where), as a sync tool or a full disk leaves one: nothing goes unlisted.
 #include "FuzzCheck.h"
 #include "core/merge/RecordMerge.h"
 #include "core/store/DataFile.h"
@@ -35,6 +37,34 @@ void CheckUnchanged(const std::vector<TIdRecord>* base, const std::vector<TIdRec
         FUZZ_CHECK(m.Records[i].Bytes == recs[i].Bytes);
     FUZZ_CHECK(m.Conflicts.empty());
     FUZZ_CHECK(m.Added == 0 && m.Deleted == 0 && m.Merged == 0);
+}
+
+std::map<Bytes, std::size_t> CountIdList(const std::vector<Bytes>& ids) {
+    std::map<Bytes, std::size_t> n;
+    for (const auto& id : ids)
+        ++n[FoldCase(id)];
+    return n;
+}
+
+// Ours merged (base: itself) with the copy of its file cut after `keep` % (n + 1) records:
+// the cut records are exactly the ones listed as removed, and the rest stay as they were.
+void CheckCutCopy(const std::vector<TIdRecord>& recs, unsigned keep) {
+    TIdStore store;
+    LoadRecords(store, recs);
+    StringSink sink;
+    FUZZ_CHECK(WriteDataFile(sink, store).Ok());
+    const std::size_t kept = keep % (recs.size() + 1);
+    const std::string cutBytes = sink.Bytes().substr(0, (kept + 1) * TIdRecord::kSize);
+    const auto cut = Load(cutBytes);
+    FUZZ_CHECK(cut.size() == kept);
+    const MergeResult m = MergeRecords(&recs, recs, cut);
+    FUZZ_CHECK(m.Records.size() == kept);
+    FUZZ_CHECK(m.Removed.size() == recs.size() - kept);
+    FUZZ_CHECK(m.Conflicts.empty() && m.Added == 0 && m.Merged == 0);
+    for (std::size_t i = 0; i < kept; ++i)
+        FUZZ_CHECK(m.Records[i].Bytes == recs[i].Bytes);
+    for (std::size_t i = kept; i < recs.size(); ++i)
+        FUZZ_CHECK(FoldCase(m.Removed[i - kept]) == FoldCase(recs[i].ID()));
 }
 
 } // namespace
@@ -86,6 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [id, n] : got)
         FUZZ_CHECK(o.count(id) || t.count(id));
     FUZZ_CHECK(m.Conflicts.size() <= m.Records.size());
+
+    // Every record of ours that the result lacks is listed as removed.
+    FUZZ_CHECK(m.Removed.size() == static_cast<std::size_t>(m.Deleted));
+    const auto removed = CountIdList(m.Removed);
+    for (const auto& [id, n] : o)
+        FUZZ_CHECK(count(got, id) + count(removed, id) >= n);
+
+    CheckCutCopy(ours, data[0] >> 1);
 
     // A file merged with itself changes nothing.
     CheckUnchanged(nullptr, ours);

@@ -45,6 +45,11 @@ void PrintMerge(CliContext& ctx, const MergeResult& m) {
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), ctx.Out);
     }
+    // The records the merge took away (deleted there, untouched here): never silently.
+    for (const Bytes& id : m.Removed) {
+        const std::string line = EscapeField(OutputField(ctx, id), ctx.Raw) + "\tremoved\n";
+        std::fwrite(line.data(), 1, line.size(), ctx.Out);
+    }
 }
 
 // Every sync tool's conflict copy of `file` merged in, and moved into its backup folder.

@@ -42,6 +42,7 @@ class QTimer;
 namespace quorix {
 
 class BackgroundLoad;
+struct MergeResult;
 class ClipboardPort;
 class HotKeyPort;
 class PickNoticePort;
@@ -176,7 +177,11 @@ public:
 
     // --- a data file changed by another program (QuorixSync.cpp)
     // The watch saw the data file change: with nothing unsaved here it is loaded again at
-    // once, keeping the selected ID; a file that does not load is not taken (told once).
+    // once, keeping the selected ID; with unsaved edits (stamps included) it is merged into
+    // them at once, the result staying unsaved. A version that removes many records is taken
+    // only when the user says so. A file that does not load or is gone (after a short wait:
+    // sync tools replace in two steps) is not taken: the data here count as unsaved (told
+    // once), so the close asks and saving writes them back.
     void DataFileChangedOnDisk();
 
     // --- record display (QuorixBrowse.cpp)
@@ -362,6 +367,15 @@ private:
     // Merges the file on disk into the data here (base: the journal Store keeps) and shows the
     // result; false when the file on disk does not load (told).
     bool MergeWithDisk();
+    // The parts of a change on disk (QuorixSync.cpp).
+    void DataFileMissing();
+    void KeepDataOverUnloadable(const LoadResult& r, const FileStamp& now);
+    void ReloadFromDisk(std::vector<TIdRecord> theirs, const FileStamp& stamp);
+    void MergeOnArrival(std::vector<TIdRecord> theirs, const FileStamp& stamp);
+    void KeepDataOverOtherVersion(std::vector<TIdRecord> theirs, const FileStamp& stamp);
+    void ApplyMerge(const MergeResult& m, std::vector<TIdRecord> theirs, const FileStamp& stamp);
+    bool AgreeToRemovals(const MergeResult& m, const QString& cancelMeans);
+    void ReportMerge(const MergeResult& m, bool removalsTold);
 
     friend class PickPause;
     // The window's outer size for the search panel's state.
@@ -380,6 +394,11 @@ private:
     class DataFileWatch* FWatch = nullptr;
     // The file on disk that could not be loaded again, told once.
     FileStamp FUnloadableStamp;
+    // Another look at the data file soon: while it is missing (a sync tool's two-step
+    // replace), or while a modal box waits for the user.
+    QTimer* FSyncRetry = nullptr;
+    int FMissingLooks = 0;  // looks at a missing file so far
+    bool FGoneTold = false; // the user was told that the file is gone
     // A write of the data failed: the next save asks first, also for stamps alone, so that
     // the user can still close without them.
     bool FAskBeforeWrite = false;

@@ -1,20 +1,55 @@
 // The main window and a data file that another program (a sync tool, this program on another
-// machine) changes: loaded again when nothing is unsaved here, merged by ID on saving when
-// both sides changed it.
+// machine) changes: loaded again when nothing is unsaved here, merged by ID at once when both
+// sides changed it, so the list is never stale. A version that would remove many records, a
+// file that does not load and a file that is gone are never taken silently: the data here are
+// kept and count as unsaved, so that the close asks and a save writes them back.
 #include "core/merge/RecordMerge.h"
+#include "core/store/Backups.h"
 #include "core/store/DataFile.h"
 #include "core/text/Cp932Codec.h"
+#include "core/text/Stamp.h"
 #include "forms/DataFileWatch.h"
+#include "forms/PickPause.h"
 #include "forms/Quorix.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 namespace quorix {
 namespace {
 
+// A missing data file is looked at again this often, this many times (three seconds), before
+// it counts as deleted: sync tools remove the file, then rename their new one to its name.
+constexpr int kMissingLookMs = 100;
+constexpr int kMissingLooks = 30;
+// While a modal box waits for the user, the change is looked at again this often.
+constexpr int kModalRetryMs = 500;
+// IDs listed by name in one message; the rest are counted.
+constexpr int kIdsListed = 20;
+
 Bytes SelectedId(const TQuorixForm& f) {
     const int row = f.IDlistIndex();
     return row >= 0 && row < f.Store.Count() ? Bytes(f.Store.IdAt(row)->Rec.ID()) : Bytes();
+}
+
+QString IdText(const Bytes& id) {
+    return QString::fromUtf8(DecodeCp932(id));
+}
+
+// One line per entry, the first kIdsListed of them, then how many more.
+QString ListLines(const QStringList& lines) {
+    QStringList shown = lines.mid(0, kIdsListed);
+    if (lines.size() > kIdsListed)
+        shown << QStringLiteral("ほか%1件").arg(lines.size() - kIdsListed);
+    return shown.join(QStringLiteral("\r\n"));
+}
+
+QString RemovedLines(const MergeResult& m) {
+    QStringList lines;
+    for (const Bytes& id : m.Removed)
+        lines << IdText(id);
+    return ListLines(lines);
 }
 
 } // namespace
@@ -22,6 +57,7 @@ Bytes SelectedId(const TQuorixForm& f) {
 void TQuorixForm::KeepMergeBase() {
     Store.KeepBase();
     FUnloadableStamp = {};
+    FGoneTold = false;
     if (!FWatch) {
         FWatch = new DataFileWatch(this);
         connect(FWatch, &DataFileWatch::Changed, this, &TQuorixForm::DataFileChangedOnDisk);
@@ -46,36 +82,140 @@ static void ShowRecordOf(TQuorixForm& f, const Bytes& id) {
 }
 
 void TQuorixForm::DataFileChangedOnDisk() {
-    // Loading again replaces the records that long work may be using.
+    // Loading again replaces the records that long work (and every dialog) may be using.
     if (WaitsForLongWork(&TQuorixForm::DataFileChangedOnDisk))
         return;
-    if (DataFileName.empty() || !ChangedSince(DataFileName, FDataStamp))
+    if (DataFileName.empty() || FCloseAccepted) // nothing runs after the program's end
         return;
-    if (DataEdited || StampChanged)
-        return; // merged when saved
+    if (!FSyncRetry) {
+        FSyncRetry = new QTimer(this);
+        FSyncRetry->setSingleShot(true);
+        connect(FSyncRetry, &QTimer::timeout, this, &TQuorixForm::DataFileChangedOnDisk);
+    }
     const FileStamp now = FileStamp::Of(DataFileName);
-    if (now == FUnloadableStamp)
-        return; // told already
+    if (!now.Exists) {
+        if (FDataStamp.Exists) // a file that was there, not one still to be made
+            DataFileMissing();
+        return;
+    }
+    FMissingLooks = 0;
+    FGoneTold = false;
+    if (now == FDataStamp || now == FUnloadableStamp)
+        return; // unchanged, or told already
+    if (QApplication::activeModalWidget()) {
+        // A box of a save or of another command waits for the user: not under its feet.
+        FSyncRetry->start(kModalRetryMs);
+        return;
+    }
+    // The questions below wait for the user; the clipboard watch and a second change wait.
+    PickPause pause(*this);
     TIdStore fresh;
     const LoadResult r = LoadDataFile(DataFileName, fresh);
     if (!r.Ok()) {
-        // The data here stay as they are; the file is not taken.
-        FUnloadableStamp = now;
-        FPrompt.Beep();
-        FPrompt.MessageBox(BoxKind::Warning,
-                           QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
-                               QStringLiteral("]は他で変更されましたが、読み込めません。\r\n") +
-                               QString::fromUtf8(r.Message) +
-                               QStringLiteral("\r\n今のﾃﾞｰﾀをそのまま使います。"),
-                           BoxButtons::Ok);
+        KeepDataOverUnloadable(r, now);
         return;
     }
+    if (DataEdited || StampChanged)
+        MergeOnArrival(StoreRecords(fresh), r.Stamp);
+    else
+        ReloadFromDisk(StoreRecords(fresh), r.Stamp);
+}
+
+void TQuorixForm::DataFileMissing() {
+    if (FMissingLooks < kMissingLooks) {
+        ++FMissingLooks;
+        FSyncRetry->start(kMissingLookMs);
+        return;
+    }
+    // Gone for good: the folder's watch tells when a file of that name comes again.
+    if (FGoneTold || Store.Empty())
+        return;
+    FGoneTold = true;
+    DataEdited = true;
+    FPrompt.Beep();
+    FPrompt.MessageBox(BoxKind::Warning,
+                       QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
+                           QStringLiteral("]は他で削除されました。\r\n"
+                                          "今のﾃﾞｰﾀは未保存として扱い、保存する時に書き戻します。"),
+                       BoxButtons::Ok);
+}
+
+void TQuorixForm::KeepDataOverUnloadable(const LoadResult& r, const FileStamp& now) {
+    FUnloadableStamp = now;
+    QString afterwards = QStringLiteral("今のﾃﾞｰﾀをそのまま使います。");
+    if (!Store.Empty()) {
+        // The data here are the good version: a save replaces the file that does not load
+        // without merging it, and keeps it as a backup.
+        FDataStamp = now;
+        DataEdited = true;
+        afterwards = QStringLiteral("今のﾃﾞｰﾀは未保存として扱い、保存する時に書き戻します"
+                                    "(読み込めないﾌｧｲﾙはﾊﾞｯｸｱｯﾌﾟに残します)。");
+    }
+    FPrompt.Beep();
+    FPrompt.MessageBox(BoxKind::Warning,
+                       QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
+                           QStringLiteral("]は他で変更されましたが、読み込めません。\r\n") +
+                           QString::fromUtf8(r.Message) + QStringLiteral("\r\n") + afterwards,
+                       BoxButtons::Ok);
+}
+
+void TQuorixForm::ReloadFromDisk(std::vector<TIdRecord> theirs, const FileStamp& stamp) {
+    const std::vector<TIdRecord> ours = StoreRecords(Store);
+    const MergeResult m = MergeRecords(&ours, ours, theirs);
+    if (RemovesMany(m.Removed.size(), ours.size())) {
+        // A copy cut short (a sync tool, a full disk elsewhere) is a valid file: it is taken
+        // only when the user says so; by default the data here stay and it is kept aside.
+        FPrompt.Beep();
+        const BoxAnswer a = FPrompt.MessageBox(
+            BoxKind::Warning,
+            QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
+                QStringLiteral("]は他で変更され、%1件のうち%2件のIDがなくなっています:\r\n")
+                    .arg(ours.size())
+                    .arg(m.Removed.size()) +
+                RemovedLines(m) +
+                QStringLiteral("\r\nはい: 今のﾃﾞｰﾀを使い、他で変更されたﾌｧｲﾙはﾊﾞｯｸｱｯﾌﾟに残します。"
+                               "\r\nいいえ: 他で変更されたﾌｧｲﾙを読み込みます。"),
+            BoxButtons::YesNo);
+        if (a != BoxAnswer::No) {
+            KeepDataOverOtherVersion(std::move(theirs), stamp);
+            return;
+        }
+    }
     const Bytes selected = SelectedId(*this);
-    LoadRecords(Store, StoreRecords(fresh));
-    FDataStamp = r.Stamp;
+    LoadRecords(Store, theirs);
+    FDataStamp = stamp;
     FLoadShortfall = IoStatus::Ok;
     KeepMergeBase();
     ShowRecordOf(*this, selected);
+}
+
+void TQuorixForm::KeepDataOverOtherVersion(std::vector<TIdRecord> theirs, const FileStamp& stamp) {
+    // The other version goes among the backups; the data here replace it at the next save,
+    // which sees it as the file already merged (the base), not as a change to merge again.
+    const IoResult kept = KeepBackup(DataFileName, CurrentClock().Now());
+    Store.KeepBase(std::move(theirs));
+    FDataStamp = stamp;
+    DataEdited = true;
+    if (!kept.Ok())
+        FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(kept.Message), BoxButtons::Ok);
+}
+
+void TQuorixForm::MergeOnArrival(std::vector<TIdRecord> theirs, const FileStamp& stamp) {
+    MergeResult m;
+    {
+        const std::vector<TIdRecord> base = Store.BaseRecords();
+        m = MergeRecords(&base, StoreRecords(Store), theirs);
+    }
+    const bool many = RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
+    if (many && !AgreeToRemovals(m, QStringLiteral("今のﾃﾞｰﾀを使い、他で変更されたﾌｧｲﾙは"
+                                                   "ﾊﾞｯｸｱｯﾌﾟに残します。"))) {
+        KeepDataOverOtherVersion(std::move(theirs), stamp);
+        return;
+    }
+    // The result stays unsaved, as the edits here were.
+    ApplyMerge(m, std::move(theirs), stamp);
+    if (!m.Conflicts.empty() || (!many && !m.Removed.empty()))
+        ReportMerge(m, many);
 }
 
 bool TQuorixForm::MergeWithDisk() {
@@ -95,17 +235,43 @@ bool TQuorixForm::MergeWithDisk() {
         const std::vector<TIdRecord> base = Store.BaseRecords();
         m = MergeRecords(&base, StoreRecords(Store), theirs);
     }
+    const bool many = RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
+    if (many && !AgreeToRemovals(m, QStringLiteral("保存をやめます。")))
+        return false;
+    ApplyMerge(m, std::move(theirs), r.Stamp);
+    DataEdited = true;
+    if (!m.Conflicts.empty() || (!many && !m.Removed.empty()))
+        ReportMerge(m, many);
+    return true;
+}
+
+void TQuorixForm::ApplyMerge(const MergeResult& m, std::vector<TIdRecord> theirs,
+                             const FileStamp& stamp) {
     const Bytes selected = SelectedId(*this);
     LoadRecords(Store, m.Records);
     ShowRecordOf(*this, selected);
-    // The file merged in is now the one this data replaces.
-    FDataStamp = r.Stamp;
-    // The records loaded are the merge result; the base is the file merged in.
+    // The file merged in is now the one this data replaces, and the base of the next merge:
+    // the records loaded are the merge result.
+    FDataStamp = stamp;
+    FUnloadableStamp = {};
     Store.KeepBase(std::move(theirs));
-    DataEdited = true;
-    if (m.Conflicts.empty())
-        return true;
+}
 
+bool TQuorixForm::AgreeToRemovals(const MergeResult& m, const QString& cancelMeans) {
+    FPrompt.Beep();
+    const BoxAnswer a = FPrompt.MessageBox(
+        BoxKind::Warning,
+        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
+            QStringLiteral("]は他で変更されています。\r\n"
+                           "合わせると%1件のうち%2件のIDが削除されます:\r\n")
+                .arg(Store.Count())
+                .arg(m.Removed.size()) +
+            RemovedLines(m) + QStringLiteral("\r\nOK: 合わせます。\r\nｷｬﾝｾﾙ: ") + cancelMeans,
+        BoxButtons::OkCancel);
+    return a == BoxAnswer::Ok;
+}
+
+void TQuorixForm::ReportMerge(const MergeResult& m, bool removalsTold) {
     auto fieldTitle = [this](Field f) {
         if (f == Field::Handle)
             return QStringLiteral("ﾊﾝﾄﾞﾙ");
@@ -113,23 +279,25 @@ bool TQuorixForm::MergeWithDisk() {
         const QString title = QString::fromUtf8(DecodeCp932(MemoCell(0, memo)));
         return title.isEmpty() ? QStringLiteral("ﾒﾓ%1").arg(memo + 1) : title;
     };
-    QStringList lines;
-    for (const MergeConflict& c : m.Conflicts) {
-        QStringList what;
-        if (c.Deleted)
-            what << QStringLiteral("一方で削除、他方で変更");
-        for (Field f : c.Fields)
-            what << fieldTitle(f);
-        lines << QString::fromUtf8(DecodeCp932(c.ID)) + QStringLiteral(" (") +
-                     what.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QString text = QStringLiteral("他で変更された内容と合わせました。");
+    if (!m.Conflicts.empty()) {
+        QStringList lines;
+        for (const MergeConflict& c : m.Conflicts) {
+            QStringList what;
+            if (c.Deleted)
+                what << QStringLiteral("一方で削除、他方で変更");
+            for (Field f : c.Fields)
+                what << fieldTitle(f);
+            lines << IdText(c.ID) + QStringLiteral(" (") + what.join(QStringLiteral(", ")) +
+                         QStringLiteral(")");
+        }
+        text += QStringLiteral("\r\n次のIDは両方で違う変更があり、こちらの内容を残しました:\r\n") +
+                ListLines(lines);
     }
-    FPrompt.MessageBox(
-        BoxKind::Information,
-        QStringLiteral("他で変更された内容と合わせました。\r\n"
-                       "次のIDは両方で違う変更があり、こちらの内容を残しました:\r\n") +
-            lines.join(QStringLiteral("\r\n")),
-        BoxButtons::Ok);
-    return true;
+    if (!removalsTold && !m.Removed.empty())
+        text +=
+            QStringLiteral("\r\n次のIDは他で削除されたため、削除しました:\r\n") + RemovedLines(m);
+    FPrompt.MessageBox(BoxKind::Information, text, BoxButtons::Ok);
 }
 
 } // namespace quorix

@@ -94,6 +94,20 @@ TEST_F(CliMerge, MergesWithABaseAndReportsConflicts) {
     EXPECT_EQ(ReadAll(backups[0].Path), before);
 }
 
+// A record deleted there and untouched here goes, and is listed after the conflicts.
+TEST_F(CliMerge, ListsTheRecordsItRemoves) {
+    const std::string cut = Save(Dir, "cut.dat", {{"AAA00001", "theirs", "memo"}});
+    const CliRun r = RunCli({"merge", "--base", Base, File, cut});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "kept 2, added 0, deleted 1, merged 1, conflicts 2\n"
+                     "aaa00001\tHandle\n"
+                     "DDD00004\tdeleted\n"
+                     "BBB00002\tremoved\n");
+    EXPECT_EQ(Records(File), "aaa00001 mine memo\n"
+                             "DDD00004 d here\n"
+                             "EEE00005 e \n");
+}
+
 TEST_F(CliMerge, WithoutABaseKeepsEveryId) {
     const CliRun r = RunCli({"merge", File, Other});
     EXPECT_EQ(r.Status, 0) << r.Err;

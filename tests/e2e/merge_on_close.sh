@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Another machine's copy of the data file arrives while the program runs with unsaved
 # edits: a second process writes it beside the file and renames it over the file, as sync
-# tools do. Closing, answering Yes to the edited-data question and taking the default
-# (merge) of the changed-elsewhere question keeps both sides' records; the replaced file is
-# kept as a backup.
+# tools do. It is merged in at once (its record shows in the list); closing and answering
+# Yes to the edited-data question keeps both sides' records without another question about
+# the file; the replaced file is kept as a backup.
 source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_program_dir
@@ -38,12 +38,13 @@ os.rename(tmp, path)
 PY
 cp "$data" "$E2E_WORK/theirs.dat"
 
+# Merged on arrival: the other machine's record is listed beside this side's edit.
+e2e_wait_a11y "list item" "OTH00001"
+e2e_screenshot merged-on-arrival >/dev/null
+
 e2e_activate "$win"
 e2e_close "$win"
 e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
-xdotool key Return
-e2e_wait_a11y label "ﾃﾞｰﾀﾌｧｲﾙ[$data]は他で変更されています。"$'\r\n'"はい: 他の変更と合わせて保存します。"$'\r\n'"いいえ: 他の変更を捨てて上書きします。"
-e2e_screenshot changed-elsewhere >/dev/null
 xdotool key Return
 e2e_wait_exit
 e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status after closing"

@@ -4,6 +4,7 @@
 #include "core/text/CaseFold.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -17,8 +18,107 @@ struct IdGroup {
     std::vector<const TIdRecord*> Base, Ours, Theirs;
 };
 
-const TIdRecord* At(const std::vector<const TIdRecord*>& v, std::size_t i) {
-    return i < v.size() ? v[i] : nullptr;
+// One record of each version that the merge takes as the same record; null where that
+// version does not hold it. OursAt / TheirsAt: the places in the group, for the order.
+struct Triple {
+    const TIdRecord *B = nullptr, *O = nullptr, *T = nullptr;
+    std::size_t OursAt = SIZE_MAX, TheirsAt = SIZE_MAX;
+};
+
+// The records of one side of a group, each taken once. Large groups (a file that repeats
+// one ID many times) find a stamp through an index, so pairing stays linear.
+class Side {
+public:
+    explicit Side(const std::vector<const TIdRecord*>& records)
+        : FRecords(records), FTaken(records.size(), false) {
+        if (records.size() > kIndexFrom)
+            for (std::size_t i = 0; i < records.size(); ++i)
+                FByStamp[Bytes(records[i]->FirstRegist())].Places.push_back(i);
+    }
+    // The first record not yet taken whose FirstRegist bytes equal `first`.
+    std::size_t TakeStamped(BytesView first) {
+        if (FRecords.size() <= kIndexFrom) {
+            for (std::size_t i = 0; i < FRecords.size(); ++i)
+                if (!FTaken[i] && FRecords[i]->FirstRegist() == first)
+                    return Take(i);
+            return SIZE_MAX;
+        }
+        const auto it = FByStamp.find(Bytes(first));
+        if (it == FByStamp.end())
+            return SIZE_MAX;
+        Stamped& s = it->second;
+        while (s.Next < s.Places.size() && FTaken[s.Places[s.Next]])
+            ++s.Next;
+        return s.Next < s.Places.size() ? Take(s.Places[s.Next++]) : SIZE_MAX;
+    }
+    // The first record not yet taken.
+    std::size_t TakeNext() {
+        while (FNext < FRecords.size() && FTaken[FNext])
+            ++FNext;
+        return FNext < FRecords.size() ? Take(FNext++) : SIZE_MAX;
+    }
+    bool Left() {
+        while (FNext < FRecords.size() && FTaken[FNext])
+            ++FNext;
+        return FNext < FRecords.size();
+    }
+    const TIdRecord* At(std::size_t i) const { return i < FRecords.size() ? FRecords[i] : nullptr; }
+
+private:
+    static constexpr std::size_t kIndexFrom = 8;
+    struct Stamped {
+        std::vector<std::size_t> Places;
+        std::size_t Next = 0;
+    };
+    std::size_t Take(std::size_t i) {
+        FTaken[i] = true;
+        return i;
+    }
+    const std::vector<const TIdRecord*>& FRecords;
+    std::vector<bool> FTaken;
+    std::size_t FNext = 0;
+    std::map<Bytes, Stamped> FByStamp;
+};
+
+// Pairs the records of a group of equal IDs (see RecordMerge.h), in the order the result
+// keeps them: ours' order, then the records only theirs holds in theirs' order.
+std::vector<Triple> PairGroup(const IdGroup& g) {
+    Side ours(g.Ours), theirs(g.Theirs);
+    std::vector<Triple> out;
+    auto add = [&](const TIdRecord* b, std::size_t o, std::size_t t) {
+        out.push_back({b, ours.At(o), theirs.At(t), o, t});
+    };
+    // Each side pairs with the base on its own: by stamp, then the base records left over
+    // take that side's left-over records in order.
+    const std::size_t n = g.Base.size();
+    std::vector<std::size_t> oursOf(n, SIZE_MAX), theirsOf(n, SIZE_MAX);
+    for (auto [side, of] : {std::pair{&ours, &oursOf}, std::pair{&theirs, &theirsOf}}) {
+        for (std::size_t k = 0; k < n; ++k)
+            (*of)[k] = side->TakeStamped(g.Base[k]->FirstRegist());
+        for (std::size_t k = 0; k < n; ++k)
+            if ((*of)[k] == SIZE_MAX)
+                (*of)[k] = side->TakeNext();
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        add(g.Base[k], oursOf[k], theirsOf[k]);
+    // Added on both sides: by stamp, then in order.
+    std::vector<std::size_t> addedHere;
+    while (ours.Left()) {
+        const std::size_t o = ours.TakeNext();
+        const std::size_t t = theirs.TakeStamped(ours.At(o)->FirstRegist());
+        if (t != SIZE_MAX)
+            add(nullptr, o, t);
+        else
+            addedHere.push_back(o);
+    }
+    for (const std::size_t o : addedHere)
+        add(nullptr, o, theirs.TakeNext());
+    while (theirs.Left())
+        add(nullptr, SIZE_MAX, theirs.TakeNext());
+    std::stable_sort(out.begin(), out.end(), [](const Triple& a, const Triple& b) {
+        return a.OursAt != b.OursAt ? a.OursAt < b.OursAt : a.TheirsAt < b.TheirsAt;
+    });
+    return out;
 }
 
 void CopyField(TIdRecord& to, const TIdRecord& from, Field f) {
@@ -38,25 +138,26 @@ std::vector<Field> MergeFields(const TIdRecord* base, const TIdRecord& ours,
         const BytesView o = ours.Get(f), t = theirs.Get(f);
         if (o == t)
             continue;
+        if (f == Field::LastPick) {
+            // The later pick, whatever the base held: an older copy never moves it back.
+            if (CompareStamps(t, o) > 0)
+                CopyField(out, theirs, f);
+            continue;
+        }
+        if (f == Field::FirstRegist) {
+            // The earlier stamp wins, and one that does not read as a time loses.
+            const bool oursReads = ReadStamp(o).has_value(), theirsReads = ReadStamp(t).has_value();
+            if (theirsReads && (!oursReads || CompareStamps(t, o) < 0))
+                CopyField(out, theirs, f);
+            continue;
+        }
         const BytesView b = base ? base->Get(f) : BytesView();
         if (o == b) {
             CopyField(out, theirs, f);
             continue;
         }
-        if (t == b)
-            continue;
-        if (f == Field::LastPick) {
-            if (CompareStamps(t, o) > 0)
-                CopyField(out, theirs, f);
-        } else if (f == Field::FirstRegist) {
-            // The earlier stamp wins, and one that does not read as a time loses.
-            const int c = CompareStamps(t, o);
-            const bool oursReads = ReadStamp(o).has_value(), theirsReads = ReadStamp(t).has_value();
-            if (theirsReads && (!oursReads || c < 0))
-                CopyField(out, theirs, f);
-        } else {
+        if (t != b)
             conflicts.push_back(f);
-        }
     }
     return conflicts;
 }
@@ -92,11 +193,10 @@ MergeResult MergeRecords(const std::vector<TIdRecord>* base, const std::vector<T
 
     MergeResult result;
     for (const auto& [key, g] : groups) {
-        const std::size_t n = std::max({g.Base.size(), g.Ours.size(), g.Theirs.size()});
-        for (std::size_t k = 0; k < n; ++k) {
-            const TIdRecord* b = At(g.Base, k);
-            const TIdRecord* o = At(g.Ours, k);
-            const TIdRecord* t = At(g.Theirs, k);
+        for (const Triple& p : PairGroup(g)) {
+            const TIdRecord* b = p.B;
+            const TIdRecord* o = p.O;
+            const TIdRecord* t = p.T;
             if (o && t) {
                 TIdRecord out;
                 auto fields = MergeFields(b, *o, *t, out);
@@ -110,6 +210,7 @@ MergeResult MergeRecords(const std::vector<TIdRecord>* base, const std::vector<T
             } else if (o) {
                 if (b && SameContent(*o, *b)) {
                     ++result.Deleted; // deleted there, untouched here
+                    result.Removed.emplace_back(o->ID());
                 } else {
                     ++result.Kept; // added here, or changed here and deleted there
                     if (b)
@@ -128,6 +229,10 @@ MergeResult MergeRecords(const std::vector<TIdRecord>* base, const std::vector<T
         }
     }
     return result;
+}
+
+bool RemovesMany(std::size_t removed, std::size_t total) {
+    return removed >= 2 && removed * 4 > total;
 }
 
 void LoadRecords(TIdStore& store, const std::vector<TIdRecord>& records) {

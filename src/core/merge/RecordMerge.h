@@ -1,16 +1,28 @@
 #pragma once
 // Three-way merge of two versions of a data file's records by ID: `ours` (the records here),
 // `theirs` (the file as another machine left it) and, when known, `base` (the file as both
-// last had it). IDs match as Find ID matches them (case folded); several records with equal
-// IDs are matched in their ID-list order, the first with the first.
+// last had it). IDs match as Find ID matches them (case folded).
 //
-// Field by field (handle, seven memos, two stamps): a field changed on one side only takes
-// that side's value; changed on both to the same value takes it; changed on both differently
-// keeps ours and is a conflict, except the last-pick stamp (the later wins) and the
-// first-registration stamp (the earlier wins), which never conflict. A record added on both
-// sides merges with an empty base field wherever the two differ. A record deleted on one
-// side goes when the other left it unchanged; when the other changed it, it stays with those
-// changes and is reported. Without a base every record of either side is kept.
+// Several records with equal IDs (registering a listed ID again adds a second record) are
+// paired by their first-registration stamp before their places. Each side pairs with the
+// base on its own: each base record, in ID-list order, takes the first record of that side
+// not yet paired whose FirstRegist bytes equal its own; the base records still unpaired on
+// that side then take its left-over records in ID-list order, the first with the first.
+// Records of ours and theirs left after that were added on both sides, and pair among
+// themselves the same way (equal FirstRegist bytes first, then in order). So a record
+// deleted on one side never hands its
+// place to a sibling that has another stamp.
+//
+// Field by field (handle, seven memos): a field changed on one side only takes that side's
+// value; changed on both to the same value takes it; changed on both differently keeps ours
+// and is a conflict. The two stamps never conflict and ignore the base: LastPick is the
+// later of ours and theirs, FirstRegist the earlier; a stamp that does not read as a time
+// loses to one that does, and equal times keep ours. So an older copy (a restored backup, a
+// machine with a wrong clock) never moves a pick back in time. A record added on both sides
+// merges with an empty base field wherever the two differ. A record deleted on one side
+// goes when the other left it unchanged (it is then listed in Removed when ours held it);
+// when the other changed it, it stays with those changes and is reported as a conflict.
+// Without a base every record of either side is kept.
 //
 // A field's stored bytes come from the side whose value it takes, so bytes nobody changed
 // stay exactly as stored; a record ours holds keeps ours' ID bytes.
@@ -34,7 +46,12 @@ struct MergeResult {
     int Deleted = 0;                // records of ours removed
     int Merged = 0;                 // records of ours that took changes of theirs
     std::vector<MergeConflict> Conflicts;
+    std::vector<Bytes> Removed; // the IDs of the records of ours removed, in ID order
 };
+
+// True when a version that removes `removed` of `total` records removes many: more than a
+// quarter of them, and at least 2. Such a version is not taken without the user's word.
+bool RemovesMany(std::size_t removed, std::size_t total);
 
 // The records of a store in IDlist order.
 std::vector<TIdRecord> StoreRecords(const TIdStore& store);

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,50 @@ int gTempFailure = 0;
 
 // A killed save's temporary file older than this is no save in progress.
 constexpr time_t kStaleAfterSeconds = 60;
+
+// The whole content of an open file, read from its start.
+int ReadWhole(int fd, std::vector<char>& out) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t r =
+            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return errno;
+        if (r == 0)
+            break; // cut meanwhile
+        done += static_cast<std::size_t>(r);
+    }
+    out.resize(done);
+    return 0;
+}
+
+// Writes `bytes` at the start of the file; `faulty`: the test hook's fault counts these bytes.
+int WriteAt(int fd, const std::vector<char>& bytes, bool faulty) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t chunk = bytes.size() - done;
+        if (faulty) {
+            if (gWritten >= gFaultAfter)
+                return gFaultErr;
+            chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(gFaultAfter - gWritten));
+        }
+        const ssize_t w = ::pwrite(fd, bytes.data() + done, chunk, static_cast<off_t>(done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            return errno;
+        done += static_cast<std::size_t>(w);
+        if (faulty)
+            gWritten += w;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -91,6 +136,10 @@ void AtomicFileWriter::Abandon() {
         ::unlink(FTempPath.c_str());
         FTempPath.clear();
     }
+    if (FInPlaceFd >= 0) {
+        ::close(FInPlaceFd);
+        FInPlaceFd = -1;
+    }
     FInPlace = false;
 }
 
@@ -125,9 +174,18 @@ int AtomicFileWriter::Open(const std::string& path) {
         // place. It is opened without truncation; Commit cuts it to the new length.
         if (!exists || (err != EACCES && err != EPERM && err != EROFS))
             return FError = err;
-        FFd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (FFd < 0)
+        // The new bytes are gathered in a memory file; the file itself is touched only by
+        // the commit (see CommitInPlace).
+        FInPlaceFd = ::open(FTarget.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (FInPlaceFd < 0)
             return FError = errno;
+        FFd = ::memfd_create("quorix-inplace", MFD_CLOEXEC);
+        if (FFd < 0) {
+            const int memErr = errno;
+            ::close(FInPlaceFd);
+            FInPlaceFd = -1;
+            return FError = memErr;
+        }
         FInPlace = true;
     } else {
         FTempPath = name.data();
@@ -279,20 +337,53 @@ int AtomicFileWriter::CommitSwap(const std::function<int()>& beforeSwap) {
 }
 
 int AtomicFileWriter::CommitInPlace() {
-    // The bytes written from the start replace the old ones; what lies beyond goes.
-    const off_t length = ::lseek(FFd, 0, SEEK_CUR);
-    if (length < 0 || ::ftruncate(FFd, length) != 0)
-        return FError = errno;
-    if (::fsync(FFd) != 0)
-        return FError = errno;
-    const int rc = ::close(FFd);
+    // The new bytes, from the memory file, and the old ones, from the file itself.
+    std::vector<char> now, old;
+    if (const int err = ReadWhole(FFd, now))
+        return FError = err;
+    if (const int err = ReadWhole(FInPlaceFd, old))
+        return FError = err;
+    ::close(FFd);
     FFd = -1;
+    if (const int err = RewriteInPlace(now, old))
+        return FError = err;
+    const int rc = ::close(FInPlaceFd);
+    FInPlaceFd = -1;
     if (rc != 0)
         return FError = errno;
     FCommitted = true;
     FInPlace = false;
     RemoveStaleTemporaries();
     return 0;
+}
+
+int AtomicFileWriter::RewriteInPlace(const std::vector<char>& now, const std::vector<char>& old) {
+    const int fd = FInPlaceFd;
+    const bool faulty = gFaultAfter >= 0 && (gFaultTarget.empty() || FTarget == gFaultTarget);
+    // Room first: a longer file gets its blocks before any old byte is overwritten.
+    if (now.size() > old.size()) {
+        int err = faulty && gWritten >= gFaultAfter ? gFaultErr : 0;
+        if (!err)
+            err = ::posix_fallocate(fd, static_cast<off_t>(old.size()),
+                                    static_cast<off_t>(now.size() - old.size()));
+        if (err) {
+            (void)::ftruncate(fd, static_cast<off_t>(old.size()));
+            (void)::fsync(fd);
+            return err;
+        }
+    }
+    int err = WriteAt(fd, now, faulty);
+    if (!err && ::ftruncate(fd, static_cast<off_t>(now.size())) != 0)
+        err = errno;
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (err) {
+        // The old bytes go back over the blocks they had: the file is as it was.
+        (void)WriteAt(fd, old, false);
+        (void)::ftruncate(fd, static_cast<off_t>(old.size()));
+        (void)::fsync(fd);
+    }
+    return err;
 }
 
 void AtomicFileWriter::RemoveStaleTemporaries() const {

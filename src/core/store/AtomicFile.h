@@ -7,7 +7,15 @@
 // the umask: the data files hold notes about other people. The temporary file is 0600 while
 // it is written and takes its final mode just before the rename.
 // Where no file can be created beside it (a folder that this user may not write to, holding
-// a file that they may), the file is rewritten in place and synced instead.
+// a file that they may), the file is rewritten in place instead, so that a failure leaves it
+// unchanged: the new bytes are gathered in a memory file until Commit, which keeps the old
+// bytes in memory, first makes room for a longer file (allocated, so a full disk fails
+// before any old byte is touched, and the file is cut back to its old length), then writes
+// the new bytes over the old ones, cuts the file to the new length and syncs. A write that
+// fails on the way puts the old bytes back (over blocks already allocated, so no room is
+// needed for it) and the file's old length. Only a kill or a crash during that one rewrite
+// can leave a file of old and new records mixed; the data file's save keeps the file it
+// replaces as a backup first (Backups.h), which then holds the last good version.
 // Temporary files left beside the file by a save that was killed (".NAME.tmpXXXXXX") are
 // removed by the next successful commit, once they are a minute old (a younger one may be
 // another program's save in progress).
@@ -80,6 +88,7 @@ private:
     int FlushBuffer();
     void Abandon();
     int CommitInPlace();
+    int RewriteInPlace(const std::vector<char>& now, const std::vector<char>& old);
     void RemoveStaleTemporaries() const;
     int PrepareCommit();
     void Committed();
@@ -93,6 +102,7 @@ private:
     bool FInPlace = false;
     std::string FDisplaced;
     bool FSwapChecked = false;
+    int FInPlaceFd = -1; // the file itself while rewritten in place (FFd: the new bytes)
     mode_t FNewFileMode = kPrivateFileMode;
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 // A record by the fields these cases use; the other memos stay empty.
 const std::string T0 = "2024/01/01 0:00:00";
+const std::string T1 = "2024/02/01 9:00:00", T2 = "2024/03/01 9:00:00", T3 = "2024/04/01 9:00:00";
 
 struct R {
     R(std::string id, std::string handle = "", std::string memo1 = "", std::string first = T0,
@@ -275,6 +276,118 @@ const std::vector<Case> kCases = {
      0,
      0,
      1},
+    // Equal IDs pair by their first-registration stamp before their places.
+    {"a sibling deleted there does not take the place of the one changed here",
+     std::vector<R>{{"AAA00001", "h1", "x", T1}, {"AAA00001", "h2", "y", T2}},
+     {{"AAA00001", "h1", "x-changed", T1}, {"AAA00001", "h2", "y", T2}},
+     {{"AAA00001", "h2", "y", T2}},
+     {{"AAA00001", "h1", "x-changed", T1}, {"AAA00001", "h2", "y", T2}},
+     {"AAA00001:deleted"},
+     2,
+     0,
+     0,
+     0},
+    {"a record picked here and deleted there keeps its pick; the sibling keeps its own",
+     std::vector<R>{{"ABC00001", "first", "", T1, T1}, {"ABC00001", "second", "", T2, T2}},
+     {{"ABC00001", "first", "", T1, T3}, {"ABC00001", "second", "", T2, T2}},
+     {{"ABC00001", "second", "", T2, T2}},
+     {{"ABC00001", "first", "", T1, T3}, {"ABC00001", "second", "", T2, T2}},
+     {"ABC00001:deleted"},
+     2,
+     0,
+     0,
+     0},
+    {"an untouched sibling deleted there goes; the other stays whole",
+     std::vector<R>{{"AAA00001", "h1", "x", T1}, {"AAA00001", "h2", "y", T2}},
+     {{"AAA00001", "h1", "x", T1}, {"AAA00001", "h2", "y", T2}},
+     {{"AAA00001", "h2", "y-there", T2}},
+     {{"AAA00001", "h2", "y-there", T2}},
+     {},
+     0,
+     0,
+     1,
+     1},
+    {"siblings pair by stamp whatever their order in each version",
+     std::vector<R>{{"AAA00001", "a", "", T1}, {"AAA00001", "b", "", T2}},
+     {{"AAA00001", "a", "", T1}, {"AAA00001", "b", "here", T2}},
+     {{"AAA00001", "b", "", T2}, {"AAA00001", "a", "there", T1}},
+     {{"AAA00001", "a", "there", T1}, {"AAA00001", "b", "here", T2}},
+     {},
+     1,
+     0,
+     0,
+     1},
+    {"siblings with one stamp pair in order",
+     std::vector<R>{{"AAA00001", "a", "", T0}, {"AAA00001", "b", "", T0}},
+     {{"AAA00001", "a", "", T0}, {"AAA00001", "b-here", "", T0}},
+     {{"AAA00001", "a-there", "", T0}, {"AAA00001", "b", "", T0}},
+     {{"AAA00001", "a-there", "", T0}, {"AAA00001", "b-here", "", T0}},
+     {},
+     1,
+     0,
+     0,
+     1},
+    {"a record whose stamp one side changed pairs by its place there",
+     std::vector<R>{{"AAA00001", "a", "", T2}, {"AAA00001", "b", "", T3}},
+     {{"AAA00001", "a", "", T2}, {"AAA00001", "b", "", T3}},
+     {{"AAA00001", "a", "", T1}, {"AAA00001", "b-there", "", T3}},
+     {{"AAA00001", "a", "", T1}, {"AAA00001", "b-there", "", T3}},
+     {},
+     0,
+     0,
+     0,
+     2},
+    {"added on both: equal stamps pair first, the rest in order",
+     std::vector<R>{},
+     {{"AAA00001", "o2", "", T2}, {"AAA00001", "o3", "", T3}},
+     {{"AAA00001", "t1", "", T1}, {"AAA00001", "o2", "", T2}},
+     {{"AAA00001", "o2", "", T2}, {"AAA00001", "o3", "", T1}},
+     {"AAA00001:Handle,"},
+     1,
+     0,
+     0,
+     1},
+    // The stamps take the later pick and the earlier registration, base or not.
+    {"an older pick there never moves the pick back",
+     std::vector<R>{{"AAA00001", "h", "", T0, T3}},
+     {{"AAA00001", "h", "", T0, T3}},
+     {{"AAA00001", "h", "", T0, T2}},
+     {{"AAA00001", "h", "", T0, T3}},
+     {},
+     1,
+     0,
+     0,
+     0},
+    {"an older pick here takes the later one there",
+     std::vector<R>{{"AAA00001", "h", "", T0, T3}},
+     {{"AAA00001", "h", "", T0, T2}},
+     {{"AAA00001", "h", "", T0, T3}},
+     {{"AAA00001", "h", "", T0, T3}},
+     {},
+     0,
+     0,
+     0,
+     1},
+    {"a pick that does not read as a time loses though only it changed",
+     std::vector<R>{{"AAA00001", "h", "", T0, T1}},
+     {{"AAA00001", "h", "", T0, T1}},
+     {{"AAA00001", "h", "", T0, "garbled"}},
+     {{"AAA00001", "h", "", T0, T1}},
+     {},
+     1,
+     0,
+     0,
+     0},
+    {"a later registration stamp there never replaces the earlier",
+     std::vector<R>{{"AAA00001", "h", "", T0, T3}},
+     {{"AAA00001", "h", "", T0, T3}},
+     {{"AAA00001", "h", "", T2, T3}},
+     {{"AAA00001", "h", "", T0, T3}},
+     {},
+     1,
+     0,
+     0,
+     0},
 };
 
 class MergeRule : public ::testing::TestWithParam<Case> {};
@@ -298,6 +411,7 @@ TEST_P(MergeRule, GivesTheRecordsAndConflicts) {
     EXPECT_EQ(m.Added, c.Added) << c.Rule;
     EXPECT_EQ(m.Deleted, c.Deleted) << c.Rule;
     EXPECT_EQ(m.Merged, c.Merged) << c.Rule;
+    EXPECT_EQ(m.Removed.size(), static_cast<std::size_t>(m.Deleted)) << c.Rule;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, MergeRule, ::testing::ValuesIn(kCases),
@@ -336,6 +450,42 @@ TEST(RecordMerge, AFileMergedWithItselfIsUnchanged) {
         EXPECT_TRUE(m.Conflicts.empty());
         EXPECT_EQ(m.Kept, 3);
     }
+}
+
+// The records of ours that the merge removes are listed by ID, and a version that removes
+// many of them is told apart from one that removes a few.
+TEST(RecordMerge, ListsTheRecordsItRemoves) {
+    const auto base = Make(std::vector<R>{{"AAA00001", "a", "", T1},
+                                          {"BBB00002", "b"},
+                                          {"bbb00002", "b2", "", T2},
+                                          {"CCC00003", "c"},
+                                          {"DDD00004", "d"}});
+    auto ours = base;
+    ours[3].Set(Field::Memo1, "changed here");
+    const std::vector<TIdRecord> theirs{base[2]};
+    const MergeResult m = MergeRecords(&base, ours, theirs);
+    EXPECT_EQ(m.Removed, (std::vector<Bytes>{"AAA00001", "BBB00002", "DDD00004"}));
+    EXPECT_EQ(m.Deleted, 3);
+    ASSERT_EQ(m.Conflicts.size(), 1u);
+    EXPECT_EQ(Show(m.Conflicts[0]), "CCC00003:deleted");
+    EXPECT_EQ(m.Records.size(), 2u);
+}
+
+TEST(RecordMerge, RemovingMoreThanAQuarterAndAtLeastTwoIsMany) {
+    struct Row {
+        std::size_t Removed, Total;
+        bool Many;
+    };
+    for (const Row& r : std::vector<Row>{{0, 0, false},
+                                         {1, 1, false},
+                                         {1, 3, false},
+                                         {2, 2, true},
+                                         {2, 8, false},
+                                         {2, 7, true},
+                                         {3, 12, false},
+                                         {5, 10, true},
+                                         {9, 10, true}})
+        EXPECT_EQ(RemovesMany(r.Removed, r.Total), r.Many) << r.Removed << " of " << r.Total;
 }
 
 TEST(StampTime, ReadsStampsAsTimes) {

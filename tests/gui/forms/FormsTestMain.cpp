@@ -16,15 +16,16 @@ QObject* NewDataSafetyTest();
 QObject* NewPickTest();
 QObject* NewInstanceRequestsTest();
 QObject* NewSyncTest();
+QObject* NewSyncArrivalTest();
 QObject* NewWayOutTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make :
-         {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest, NewRecordsTest,
-          NewSearchTest, NewPickTest, NewSyncTest, NewWayOutTest, NewInstanceRequestsTest}) {
+    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
+                       NewRecordsTest, NewSearchTest, NewPickTest, NewSyncTest, NewSyncArrivalTest,
+                       NewWayOutTest, NewInstanceRequestsTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

@@ -1,5 +1,6 @@
 // The main window and a data file that another program changes: loaded again when nothing
-// is unsaved here, merged on saving when both sides changed it.
+// is unsaved here, merged on saving when both sides changed it (SyncArrivalTest: merged at
+// once when the change arrives).
 #include "core/store/Backups.h"
 #include "core/store/DataFile.h"
 #include "forms/LongWork.h"
@@ -114,8 +115,7 @@ private slots:
         s.Arrives({Rec("AAA00001", "theirs", "m1"), Rec("BBB00002", "b", "m2 there"),
                    Rec("OOO00004", "there")});
         const std::string theirs = ReadAll(s.Data);
-        s.F->DataFileChangedOnDisk();
-        QCOMPARE(s.F->Store.Count(), 3); // unsaved edits: nothing loaded
+        QCOMPARE(s.F->Store.Count(), 3); // the save finds the change (the watch not yet)
 
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
