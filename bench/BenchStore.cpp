@@ -99,6 +99,7 @@ void SaveBackupBaseline(benchmark::State& state) {
     FillStore(store, kRecords);
     const std::string path = DataPath() + ".plain";
     int i = 0;
+    ::sync(); // both start with nothing left to write back from earlier benchmarks
     for (auto _ : state) {
         store.RecordAt(i % kRecords).SetLastPick("2026/12/16 " + std::to_string(i));
         ++i;
@@ -114,6 +115,7 @@ void SaveWithBackup(benchmark::State& state) {
     const std::string path = DataPath() + ".kept";
     SaveDataFile(path, store);
     int i = 0;
+    ::sync();
     for (auto _ : state) {
         store.RecordAt(i % kRecords).SetLastPick("2026/12/16 " + std::to_string(i));
         ++i;

@@ -123,7 +123,10 @@ int main(int argc, char** argv) {
         loadPeak.push_back(l.PeakKb);
         mergePeak.push_back(m.PeakKb);
     }
-    std::filesystem::remove_all(dir);
+    if (!std::getenv("QUORIX_KEEP_MERGE_FILES"))
+        std::filesystem::remove_all(dir);
+    else
+        std::printf("files kept in %s\n", dir.c_str());
     const double lt = Median(loadTime), mt = Median(mergeTime);
     const double mp = static_cast<double>(Median(mergePeak)) * 1024.0;
     std::printf("files: 2 x %d records, %.1f MB together\n", kRecords, bytes / 1e6);

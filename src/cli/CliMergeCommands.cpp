@@ -108,23 +108,20 @@ int RunMerge(CliContext& ctx) {
     const std::string& file = files[0];
 
     // FILE itself is read under the writers' lock, when the merge is made and saved.
-    const auto theirs = LoadWhole(ctx, files[1]);
-    if (!theirs)
+    // OTHER is read in place, as a store: no second copy of its records.
+    TIdStore theirs;
+    if (const LoadResult r = LoadDataFile(files[1], theirs); !r.Ok()) {
+        std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
         return 1;
+    }
     std::optional<std::vector<TIdRecord>> base;
     if (basePath) {
         base = LoadWhole(ctx, *basePath);
         if (!base)
             return 1;
     }
-    MergeResult m;
-    const UpdateResult u = UpdateDataFile(file, [&](TIdStore& store) {
-        m = MergeRecords(base ? &*base : nullptr, StoreRecords(store), *theirs);
-        if (m.Added == 0 && m.Deleted == 0 && m.Merged == 0)
-            return false; // nothing to write
-        LoadRecords(store, m.Records);
-        return true;
-    });
+    const MergeUpdate u = MergeIntoDataFile(file, base ? &*base : nullptr, theirs);
+    const MergeResult& m = u.Merge;
     if (!u.Ok()) {
         std::fprintf(ctx.Err, "%s\n", u.Message.c_str());
         return 1;

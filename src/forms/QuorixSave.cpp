@@ -64,7 +64,7 @@ SaveResult TQuorixForm::SaveOverDisk() {
         MergeResult m;
         {
             const std::vector<TIdRecord> base = Store.BaseRecords();
-            m = MergeRecords(&base, StoreRecords(Store), theirs);
+            m = MergeRecords(&base, Store, theirs);
         }
         for (const MergeConflict& c : m.Conflicts)
             conflicts << IdText(c.ID);

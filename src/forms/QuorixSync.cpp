@@ -208,7 +208,7 @@ void TQuorixForm::MergeOnArrival(std::vector<TIdRecord> theirs, const FileStamp&
     MergeResult m;
     {
         const std::vector<TIdRecord> base = Store.BaseRecords();
-        m = MergeRecords(&base, StoreRecords(Store), theirs);
+        m = MergeRecords(&base, Store, theirs);
     }
     const bool many = RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
     if (many && !AgreeToRemovals(m, QStringLiteral("今のﾃﾞｰﾀを使い、他で変更されたﾌｧｲﾙは"
@@ -237,7 +237,7 @@ bool TQuorixForm::MergeWithDisk() {
     MergeResult m;
     {
         const std::vector<TIdRecord> base = Store.BaseRecords();
-        m = MergeRecords(&base, StoreRecords(Store), theirs);
+        m = MergeRecords(&base, Store, theirs);
     }
     const bool many = RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
     if (many && !AgreeToRemovals(m, QStringLiteral("保存をやめます。")))

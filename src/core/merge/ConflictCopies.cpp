@@ -191,15 +191,15 @@ std::vector<ConflictMerge> MergeConflictCopies(const std::string& dataFile,
         }
         const std::vector<TIdRecord> theirs = StoreRecords(copyStore);
         copyStore.AllDataClear();
-        const UpdateResult u = UpdateDataFile(dataFile, [&](TIdStore& store) {
-            std::vector<TIdRecord> ours = StoreRecords(store);
-            const auto base = SharedBase(dataFile, ours, theirs);
-            m.Merge = MergeRecords(base ? &*base : nullptr, ours, theirs);
-            if (m.Merge.Added == 0 && m.Merge.Deleted == 0 && m.Merge.Merged == 0)
-                return false;
-            LoadRecords(store, m.Merge.Records);
-            return true;
-        });
+        // The base is looked for once, in the data file as it is now.
+        std::optional<std::vector<TIdRecord>> base;
+        {
+            TIdStore now;
+            if (LoadDataFile(dataFile, now).Ok())
+                base = SharedBase(dataFile, StoreRecords(now), theirs);
+        }
+        MergeUpdate u = MergeIntoDataFile(dataFile, base ? &*base : nullptr, theirs);
+        m.Merge = std::move(u.Merge);
         if (!u.Ok()) {
             m.Message = u.Message;
             done.push_back(std::move(m));

@@ -1,6 +1,5 @@
 #include "core/merge/DataFileUpdate.h"
 
-#include "core/merge/RecordMerge.h"
 #include "core/store/SaveRound.h"
 #include "core/store/WriterLock.h"
 
@@ -20,57 +19,100 @@ std::optional<std::vector<TIdRecord>> LoadRecordsOf(const std::string& path) {
     return StoreRecords(store);
 }
 
+// The base of the first merge, once a version of another writer's has turned up.
+using FirstBase = std::function<std::optional<std::vector<TIdRecord>>(const SaveRoundResult&)>;
+
+// Saves `records` over `path`, the file they were made from being `expected`; each version
+// that another writer put in place meanwhile is merged in and the merge saved in turn.
+void SaveInRounds(const std::string& path, RecordsView records, FileStamp expected,
+                  const FirstBase& firstBase, UpdateResult& result) {
+    std::vector<TIdRecord> merged; // the records of the rounds after the first
+    std::optional<std::vector<TIdRecord>> base;
+    for (int round = 0;; ++round) {
+        const RecordsView now = round == 0 ? records : RecordsView(merged);
+        const SaveRoundResult saved = SaveOverVersion(path, now, expected);
+        if (!saved.Ok()) {
+            static_cast<IoResult&>(result) = saved;
+            return;
+        }
+        result.Written = true;
+        if (round == 0)
+            result.BackupPath = saved.BackupPath;
+        if (saved.OtherVersion.empty())
+            return;
+        result.OtherVersions.push_back(saved.OtherVersion);
+        auto theirs = LoadRecordsOf(saved.OtherVersion);
+        if (!theirs)
+            return; // kept and named, but nothing to merge
+        if (round + 1 >= kSaveRounds) {
+            result.Fail(IoStatus::WriteError, 0,
+                        "ﾃﾞｰﾀﾌｧｲﾙ[" + path + "]は他のﾌﾟﾛｸﾞﾗﾑが書き換え続けています。最後の版は[" +
+                            saved.OtherVersion + "]に残しました。");
+            return;
+        }
+        if (round == 0)
+            base = firstBase(saved);
+        std::vector<TIdRecord> next = MergeRecords(base ? &*base : nullptr, now, *theirs).Records;
+        merged = std::move(next);
+        base = std::move(theirs);
+        expected = saved.Placed;
+    }
+}
+
+// Takes the writer lock and loads the file; false (with `result` failed) when either fails.
+bool LockAndLoad(const std::string& path, const UpdateOptions& options, WriterLock& lock,
+                 TIdStore& store, LoadResult& loaded, UpdateResult& result) {
+    // A folder that cannot be opened cannot be written either: the load or save says so.
+    if (const int err = lock.Acquire(path, options.LockWait); err == ETIMEDOUT) {
+        result.Fail(IoStatus::WriteError, err, WriterLockMessage(path, err));
+        return false;
+    }
+    loaded = LoadDataFile(path, store);
+    if (!loaded.Ok() && !(loaded.Status == IoStatus::Missing && options.CreateIfMissing)) {
+        static_cast<IoResult&>(result) = loaded;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
                             const UpdateOptions& options) {
     UpdateResult result;
     WriterLock lock;
-    // A folder that cannot be opened cannot be written either: the load or save says so.
-    if (const int err = lock.Acquire(path, options.LockWait); err == ETIMEDOUT) {
-        result.Fail(IoStatus::WriteError, err, WriterLockMessage(path, err));
-        return result;
-    }
     TIdStore store;
-    const LoadResult loaded = LoadDataFile(path, store);
-    if (!loaded.Ok() && !(loaded.Status == IoStatus::Missing && options.CreateIfMissing)) {
-        static_cast<IoResult&>(result) = loaded;
+    LoadResult loaded;
+    if (!LockAndLoad(path, options, lock, store, loaded, result) || !change(store))
         return result;
-    }
-    if (!change(store))
-        return result;
+    // The version the change was made on is the backup just kept (unless that backup is the
+    // other writer's version itself).
+    const FirstBase firstBase = [&](const SaveRoundResult& r) {
+        return loaded.Ok() && r.BackupPath != r.OtherVersion ? LoadRecordsOf(r.BackupPath)
+                                                             : std::nullopt;
+    };
+    SaveInRounds(path, store, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, result);
+    return result;
+}
 
-    FileStamp expected = loaded.Ok() ? loaded.Stamp : FileStamp{};
-    // The version the records were last made from, once it is needed as a merge base.
-    std::optional<std::vector<TIdRecord>> base;
-    for (int round = 0;; ++round) {
-        const SaveRoundResult saved = SaveOverVersion(path, store, expected);
-        if (!saved.Ok()) {
-            static_cast<IoResult&>(result) = saved;
-            return result;
-        }
-        result.Written = true;
-        if (round == 0)
-            result.BackupPath = saved.BackupPath;
-        if (saved.OtherVersion.empty())
-            return result;
-        result.OtherVersions.push_back(saved.OtherVersion);
-        const auto theirs = LoadRecordsOf(saved.OtherVersion);
-        if (!theirs)
-            return result; // kept and named, but nothing to merge
-        if (round == 0 && loaded.Ok() && saved.BackupPath != saved.OtherVersion)
-            base = LoadRecordsOf(saved.BackupPath);
-        if (round + 1 >= kSaveRounds) {
-            result.Fail(IoStatus::WriteError, 0,
-                        "ﾃﾞｰﾀﾌｧｲﾙ[" + path + "]は他のﾌﾟﾛｸﾞﾗﾑが書き換え続けています。最後の版は[" +
-                            saved.OtherVersion + "]に残しました。");
-            return result;
-        }
-        LoadRecords(store,
-                    MergeRecords(base ? &*base : nullptr, StoreRecords(store), *theirs).Records);
-        base = *theirs;
-        expected = saved.Placed;
-    }
+MergeUpdate MergeIntoDataFile(const std::string& path, const std::vector<TIdRecord>* base,
+                              RecordsView theirs, const UpdateOptions& options) {
+    MergeUpdate result;
+    WriterLock lock;
+    TIdStore store;
+    LoadResult loaded;
+    if (!LockAndLoad(path, options, lock, store, loaded, result))
+        return result;
+    result.Merge = MergeRecords(base, store, theirs);
+    const MergeResult& m = result.Merge;
+    if (m.Added == 0 && m.Deleted == 0 && m.Merged == 0)
+        return result; // nothing to write
+    const FirstBase firstBase = [&](const SaveRoundResult&) {
+        return std::optional<std::vector<TIdRecord>>(StoreRecords(store));
+    };
+    // The merge's records are written as they are, without a store of their own.
+    SaveInRounds(path, m.Records, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, result);
+    return result;
 }
 
 } // namespace quorix

@@ -8,6 +8,7 @@
 // when it is not the version the change was made from, another writer put it in place
 // meanwhile; it is kept as a backup and the change is made again on it, so that no version
 // is lost. The replaced version is kept as a backup (see Backups.h).
+#include "core/merge/RecordMerge.h"
 #include "core/store/DataFile.h"
 
 #include <chrono>
@@ -45,5 +46,14 @@ using StoreChange = std::function<bool(TIdStore& store)>;
 // (WriteError, the file on disk unchanged), each with the program's message naming the file.
 UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
                             const UpdateOptions& options = {});
+
+struct MergeUpdate : UpdateResult {
+    MergeResult Merge; // what the merge did (its records are what was written)
+};
+
+// Merges `theirs` into the data file at `path` by ID (three-way with `base`, or without one)
+// and saves the result as UpdateDataFile does; a merge that brings nothing writes nothing.
+MergeUpdate MergeIntoDataFile(const std::string& path, const std::vector<TIdRecord>* base,
+                              RecordsView theirs, const UpdateOptions& options = {});
 
 } // namespace quorix

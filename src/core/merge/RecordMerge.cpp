@@ -168,7 +168,7 @@ std::vector<TIdRecord> StoreRecords(const TIdStore& store) {
     std::vector<TIdRecord> v;
     v.reserve(static_cast<std::size_t>(store.Count()));
     for (int i = 0; i < store.Count(); ++i)
-        v.push_back(store.RecordAt(i).Record());
+        v.push_back(store.IdAt(i)->Rec.Record()); // a read: not a change for the base
     return v;
 }
 
@@ -179,19 +179,20 @@ bool SameContent(const TIdRecord& a, const TIdRecord& b) {
     return true;
 }
 
-MergeResult MergeRecords(const std::vector<TIdRecord>* base, const std::vector<TIdRecord>& ours,
-                         const std::vector<TIdRecord>& theirs) {
+MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs) {
     // Folded IDs order as the store orders IDs (folded bytes, a shorter prefix first).
     std::map<Bytes, IdGroup> groups;
     if (base)
         for (const auto& r : *base)
             groups[FoldCase(r.ID())].Base.push_back(&r);
-    for (const auto& r : ours)
-        groups[FoldCase(r.ID())].Ours.push_back(&r);
-    for (const auto& r : theirs)
-        groups[FoldCase(r.ID())].Theirs.push_back(&r);
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        groups[FoldCase(ours[i].ID())].Ours.push_back(&ours[i]);
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        groups[FoldCase(theirs[i].ID())].Theirs.push_back(&theirs[i]);
 
     MergeResult result;
+    // Room for every record of both sides: the list is never moved while it grows.
+    result.Records.reserve(ours.size() + theirs.size());
     for (const auto& [key, g] : groups) {
         for (const Triple& p : PairGroup(g)) {
             const TIdRecord* b = p.B;

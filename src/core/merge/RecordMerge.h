@@ -27,6 +27,7 @@
 // A field's stored bytes come from the side whose value it takes, so bytes nobody changed
 // stay exactly as stored; a record ours holds keeps ours' ID bytes.
 #include "core/store/IdStore.h"
+#include "core/store/RecordsView.h"
 
 #include <optional>
 #include <vector>
@@ -59,8 +60,7 @@ std::vector<TIdRecord> StoreRecords(const TIdStore& store);
 // True when every field after the ID holds the same value in `a` and `b`.
 bool SameContent(const TIdRecord& a, const TIdRecord& b);
 
-MergeResult MergeRecords(const std::vector<TIdRecord>* base, const std::vector<TIdRecord>& ours,
-                         const std::vector<TIdRecord>& theirs);
+MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs);
 
 // Puts `records` into `store` (emptied first) as a load does, in one reset.
 void LoadRecords(TIdStore& store, const std::vector<TIdRecord>& records);

@@ -334,6 +334,17 @@ SaveResult WriteDataFile(ByteSink& sink, const TIdStore& store) {
     return {};
 }
 
+SaveResult WriteDataFile(ByteSink& sink, RecordsView records) {
+    TIdRecord header;
+    header.Set(Field::ID, kDataFileVersion);
+    if (int err = sink.Write(header.Bytes.data(), TIdRecord::kSize))
+        return WriteFailure(err);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (int err = sink.Write(records[i].Bytes.data(), TIdRecord::kSize))
+            return WriteFailure(err);
+    return {};
+}
+
 SaveResult SaveDataFile(const std::string& path, const TIdStore& store) {
     AtomicFileWriter out;
     if (const int err = out.Open(path))

@@ -7,6 +7,7 @@
 #include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
 #include "core/store/IoResult.h"
+#include "core/store/RecordsView.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,6 +66,8 @@ using SaveResult = IoResult;
 // Writes the header and every record in IDlist order: 651 x (n + 1) bytes. Ok or
 // WriteError, as SaveDataFile.
 SaveResult WriteDataFile(ByteSink& sink, const TIdStore& store);
+// The same for records in ID-list order (a merge's result, written without a store).
+SaveResult WriteDataFile(ByteSink& sink, RecordsView records);
 // Replaces the file at `path` safely (temporary file, sync, rename); on failure the old
 // file stays whole.
 SaveResult SaveDataFile(const std::string& path, const TIdStore& store);

@@ -89,7 +89,7 @@ void SetSaveStepHookForTesting(std::function<void(const char* step)> hook) {
     gStepHook = std::move(hook);
 }
 
-SaveRoundResult SaveOverVersion(const std::string& path, const TIdStore& store,
+SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
                                 const FileStamp& expected) {
     if (expected.Exists && !FileStamp::Of(path).Exists)
         WaitForReturn(path); // a sync tool may be halfway through replacing it
@@ -108,14 +108,14 @@ SaveRoundResult SaveOverVersion(const std::string& path, const TIdStore& store,
         result.BackupPath = b.Path;
         if (there.Exists && there != expected)
             result.OtherVersion = b.Path;
-        if (SaveResult w = WriteDataFile(out, store); !w.Ok())
+        if (SaveResult w = WriteDataFile(out, records); !w.Ok())
             return Failed(w);
         if (const int err = out.Commit())
             return Failed(err);
         result.Placed = FileStamp::Of(path);
         return result;
     }
-    if (SaveResult w = WriteDataFile(out, store); !w.Ok())
+    if (SaveResult w = WriteDataFile(out, records); !w.Ok())
         return Failed(w);
     IoResult backupFailure;
     const int err = out.CommitSwap([&] {

@@ -21,10 +21,10 @@ struct SaveRoundResult : IoResult {
     FileStamp Placed;         // the file now in place (this save's)
 };
 
-// Saves `store` over `path`, `expected` being the file the records were made from ({} when
+// Saves the records over `path`, `expected` being the file they were made from ({} when
 // there was none). Ok, or WriteError (the backup's or the write's failure; the file in place
 // is then untouched).
-SaveRoundResult SaveOverVersion(const std::string& path, const TIdStore& store,
+SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
                                 const FileStamp& expected);
 
 // How long a save waits for an expected file that is missing to come back.
