@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace quorix {
@@ -27,6 +27,7 @@ int gPipe[2] = {-1, -1};
 UnaskedEnd* gInstance = nullptr;
 QtMessageHandler gPreviousHandler = nullptr;
 std::atomic<bool> gDisplayLost{false};
+std::atomic<bool> gKept{false};
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void OnSignal(int sig) {
@@ -45,34 +46,37 @@ constexpr auto kKeepBudget = std::chrono::milliseconds(1500);
     ::_exit(0);
 }
 
+// On the user-interface thread, where the data live: the work is kept (once), the program
+// ends.
+void KeepAndEnd() {
+    if (gInstance && !gKept.exchange(true))
+        gInstance->KeepForEnd();
+    EndNow();
+}
+
 void MessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (gPreviousHandler)
         gPreviousHandler(type, context, message);
     else
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    if (!UnaskedEnd::DisplayLostMessage(message) || gDisplayLost.exchange(true))
+    if (!UnaskedEnd::DisplayLostMessage(message))
         return;
-    // Qt ends the process once this returns: the work is kept first, on the user-interface
-    // thread, where the data live.
+    // Qt ends the process once this returns, on whichever thread saw the loss first (the
+    // Wayland connection is read on a thread of its own): no caller returns until the
+    // user-interface thread has kept the work, or a moment has passed.
+    const bool first = !gDisplayLost.exchange(true);
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && gInstance) {
+    if (!app || !gInstance)
+        EndNow();
+    if (first)
         std::fprintf(stderr, "QuorixW: 画面との接続が切れました。"
                              "保存されていない変更は復元ﾌｧｲﾙに残します。\n");
-        if (QThread::currentThread() == app->thread()) {
-            gInstance->KeepForEnd();
-        } else {
-            auto done = std::make_shared<std::promise<void>>();
-            std::future<void> kept = done->get_future();
-            QMetaObject::invokeMethod(
-                gInstance,
-                [done] {
-                    gInstance->KeepForEnd();
-                    done->set_value();
-                },
-                Qt::QueuedConnection);
-            kept.wait_for(kKeepBudget);
-        }
-    }
+    if (QThread::currentThread() == app->thread())
+        KeepAndEnd();
+    if (first)
+        QMetaObject::invokeMethod(
+            app, [] { KeepAndEnd(); }, Qt::QueuedConnection);
+    std::this_thread::sleep_for(kKeepBudget);
     EndNow();
 }
 
