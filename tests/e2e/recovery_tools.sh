@@ -20,7 +20,7 @@ recovery_register_by_copy() {
     registered="$(date +%s%N)"
     e2e_wait_a11y "list item" "XYZ01234"
     e2e_poll "$E2E_TIMEOUT" "the recovery file" recovery_written
-    e2e_log "figure: recovery file written within $((($(date +%s%N) - registered) / 1000000)) ms of the registration"
+    e2e_log "figure: recovery file seen $((($(date +%s%N) - registered) / 1000000)) ms after the registration (harness polling included)"
     local mode
     mode="$(stat -c %a "$(recovery_files | head -n1)")"
     e2e_assert_eq 600 "$mode" "recovery file mode"

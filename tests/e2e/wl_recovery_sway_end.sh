@@ -11,7 +11,7 @@ before="$(e2e_dump_data "$data")"
 state="$E2E_WORK/home/.local/state/QuorixW"
 recovery_written() { compgen -G "$state/members.dat.*.recovery" >/dev/null; }
 
-wl_start --platform wayland "$data"
+WL_PROG_ENV="QUORIX_TRACE_RECOVERY=1" wl_start --platform wayland "$data"
 e2e_poll "$E2E_TIMEOUT" "the program's main window" wl_has_main_window
 wl_focus_other
 
@@ -19,7 +19,11 @@ wl_copy "seen abc00001 today"
 picked="$(date +%s%N)"
 e2e_poll "$E2E_TIMEOUT" "the pass of the known ID" wl_passed "known 1 ABC00001"
 e2e_poll "$E2E_TIMEOUT" "the recovery file" recovery_written
-e2e_log "figure: recovery file written within $((($(date +%s%N) - picked) / 1000000)) ms of the copy"
+# The program's own clock: from the stamped record shown to the recovery file written.
+shown="$(grep -a '^QuorixW record shown ' "$E2E_PROG_LOG" | head -n1 | cut -d' ' -f4)"
+written="$(grep -a '^QuorixW recovery written ' "$E2E_PROG_LOG" | head -n1 | cut -d' ' -f4)"
+e2e_log "figure: recovery file written $((written - shown)) ms after the pick was stamped" \
+    "($((($(date +%s%N) - picked) / 1000000)) ms after the copy, as the harness saw it)"
 
 ended="$(date +%s%N)"
 kill -TERM "$WL_SWAY_PID"

@@ -120,6 +120,21 @@ private slots:
         QVERIFY(!Offered(c.P.Prompt));
     }
 
+    // A switch to a file that an earlier run left unsaved offers it as well.
+    void offeredWhenSwitchedTo() {
+        Crashed c;
+        const std::string other = c.P.Path("other.dat");
+        WriteData(other, {Rec("ZZZ00001", "z")});
+        auto f = c.P.Start(other);
+        QVERIFY(!Offered(c.P.Prompt));
+        QVERIFY(f->OpenRequestedFile(c.Data));
+        c.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        f->KeepRecovery();
+        QVERIFY(Offered(c.P.Prompt));
+        QCOMPARE(f->Store.Count(), 3);
+        QVERIFY(f->DataEdited);
+    }
+
     // A damaged recovery file is said and put aside; the data load as they are.
     void damagedIsSaidAndKeptAside() {
         Crashed c;
