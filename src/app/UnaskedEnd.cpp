@@ -1,6 +1,7 @@
 #include "app/UnaskedEnd.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
@@ -123,6 +124,7 @@ bool UnaskedEnd::Install(QGuiApplication& app, std::string& why) {
         why = std::strerror(errno);
         return false;
     }
+    app.installEventFilter(this);
     FNotifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, [this] { SignalArrived(); });
     struct sigaction sa {};
@@ -149,11 +151,25 @@ void UnaskedEnd::SignalArrived() {
     unsigned char sig = 0;
     while (::read(gPipe[0], &sig, 1) == 1) {
     }
+    const char* name = sigabbrev_np(sig);
+    EndFromLoop(("SIG" + std::string(name ? name : "?")).c_str());
+}
+
+bool UnaskedEnd::eventFilter(QObject* watched, QEvent* event) {
+    // The session manager's order to end comes as a quit event, which would close the window
+    // and so ask the close question while the session goes.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        EndFromLoop("ｾｯｼｮﾝ管理からの指示");
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void UnaskedEnd::EndFromLoop(const char* why) {
     if (FEnding)
         return;
     FEnding = true;
-    std::fprintf(stderr, "QuorixW: %s で終了します。\n",
-                 sigabbrev_np(sig) ? sigabbrev_np(sig) : "?");
+    std::fprintf(stderr, "QuorixW: %sにより終了します。\n", why);
     const bool mayReturn = FKeep(true);
     // From the event loop the program ends as after a close; inside a dialog or long work
     // nothing more may run (a dialog's answer must not be taken as the user's), so at once.

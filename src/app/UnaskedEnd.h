@@ -1,7 +1,8 @@
 #pragma once
 // The ends of the program that nobody can answer: SIGTERM (logout, shutdown, `kill`), SIGHUP
-// (a closed terminal), SIGINT (Ctrl+C), the session manager's request to keep the work, and
-// a lost connection to the display (the X server or the Wayland compositor went away, after
+// (a closed terminal), SIGINT (Ctrl+C), the session manager's request to keep the work and
+// its order to end (a quit event: the program itself never quits that way), and a lost
+// connection to the display (the X server or the Wayland compositor went away, after
 // which Qt ends the process). Each brings the work to disk through `Keep` without a question
 // and, but for the session's request, ends the program with status 0.
 //
@@ -40,8 +41,13 @@ public:
     // The display is lost: the work is kept for the end (once).
     void KeepForEnd();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SignalArrived();
+    // Keeps the work for the end and ends the program (from the event loop when it may).
+    void EndFromLoop(const char* why);
 
     Keep FKeep;
     QSocketNotifier* FNotifier = nullptr;

@@ -18,7 +18,7 @@ e2e_wait_exit
 recovery_end_figure "$sent" "SIGTERM"
 e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status after SIGTERM"
 e2e_assert_eq "$before" "$(e2e_dump_data "$data")" "data file after SIGTERM"
-grep -q 'SIGTERM\|TERM で終了' "$E2E_PROG_LOG" || e2e_fail "the end is not told in the log"
+grep -q 'SIGTERMにより終了します' "$E2E_PROG_LOG" || e2e_fail "the end is not told in the log"
 [[ -f "$data_dir/members.ini" ]] || e2e_fail "the settings were not written"
 
 recovery_offer_and_save

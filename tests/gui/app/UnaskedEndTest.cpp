@@ -3,8 +3,10 @@
 #include "app/UnaskedEnd.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <csignal>
 
@@ -51,6 +53,30 @@ private slots:
             QCOMPARE(kept, 1);
             QVERIFY(ending);
         }
+    }
+
+    // The session manager's order to end (a quit event): the work is kept, the loop ends
+    // with 0, and no window is asked to close (the close question would wait for an answer).
+    void theSessionsEndKeepsTheWorkWithoutClosing() {
+        int kept = 0;
+        UnaskedEnd end([&](bool) {
+            ++kept;
+            return true;
+        });
+        std::string why;
+        QVERIFY(end.Install(*qApp, why));
+        struct Refusing : QWidget {
+            int Asked = 0;
+            void closeEvent(QCloseEvent* e) override {
+                ++Asked;
+                e->ignore();
+            }
+        } window;
+        window.show();
+        QTimer::singleShot(0, [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); });
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(kept, 1);
+        QCOMPARE(window.Asked, 0);
     }
 };
 
