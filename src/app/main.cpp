@@ -2,6 +2,7 @@
 // check and the forms; then the message loop.
 #include "app/QtTranslations.h"
 #include "app/QuorixApplication.h"
+#include "app/UnaskedEnd.h"
 #include "components/Fonts.h"
 #include "components/PanelButtonAccessible.h"
 #include "core/settings/AppDir.h"
@@ -10,6 +11,7 @@
 #include "core/store/BackgroundLoad.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/InstanceRequests.h"
+#include "forms/LongWork.h"
 #include "forms/QuorixHelp.h"
 #include "forms/QuorixSplash.h"
 #include "forms/StartUp.h"
@@ -255,6 +257,16 @@ int main(int argc, char** argv) {
         forms->QuorixForm->installEventFilter(&trace);
     quorix::FinishStartUp(*forms);
     requests.SetForm(forms->QuorixForm.get());
+    // Logout, shutdown, a signal or a lost display end the program without a question; the
+    // unsaved work stays in the recovery file, the data file as the user last left it.
+    quorix::UnaskedEnd unasked([&forms](bool ending) {
+        if (!forms || !forms->QuorixForm)
+            return true;
+        forms->QuorixForm->EndUnasked(!ending);
+        return !quorix::LongWork::Running();
+    });
+    if (std::string why; !unasked.Install(app, why))
+        std::fprintf(stderr, "QuorixW: 終了の合図を受けられません: %s\n", why.c_str());
     if (!watch.Warning.empty()) {
         // Said once: the program works, but copies made in other windows go unseen.
         std::fprintf(stderr, "QuorixW: %s\n", watch.Warning.c_str());

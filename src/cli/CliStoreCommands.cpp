@@ -2,6 +2,7 @@
 #include "cli/CliCommands.h"
 #include "core/browse/RecordScan.h"
 #include "core/store/DataFile.h"
+#include "core/store/Recovery.h"
 #include "core/text/Cp932Codec.h"
 
 #include <string>
@@ -61,6 +62,12 @@ std::string JsonString(const std::string& text, bool cp932 = false) {
            "\"";
 }
 
+// Unsaved changes of the program's last run are left in place, but said.
+void NoteRecovery(CliContext& ctx) {
+    if (const std::string note = RecoveryNotice(ctx.DataFile); !note.empty())
+        std::fprintf(ctx.Err, "quorixw-cli: %s\n", note.c_str());
+}
+
 } // namespace
 
 int RunList(CliContext& ctx) {
@@ -81,6 +88,7 @@ int RunList(CliContext& ctx) {
     }
     TIdStore store;
     const bool ok = LoadStore(ctx, store);
+    NoteRecovery(ctx);
     if (format == "tsv") {
         for (int i = 0; i < store.Count(); ++i)
             PutTsvLine(ctx, store.IdAt(i)->Rec);
@@ -110,6 +118,7 @@ int RunShow(CliContext& ctx) {
     // One pass over the file finds the record: no sorted lists are built for one answer.
     FindIdScan find(ArgText(ctx, ctx.Args[0]));
     const bool ok = ScanStore(ctx, [&](const TIdRecord& rec) { find.Visit(rec); });
+    NoteRecovery(ctx);
     if (!find.Found()) {
         std::fprintf(ctx.Err, "ID[%s]は登録されていません。\n", ctx.Args[0].c_str());
         return 1;

@@ -422,6 +422,8 @@ void TQuorixForm::FormCreate() {
             IniFile.SetFileName("QuorixW.ini");
     }
     NewFileLoad();
+    // Work an earlier run could not save comes back before any pick is taken.
+    OfferRecovery();
     PickTimer->start();
 }
 
@@ -458,6 +460,7 @@ bool TQuorixForm::FormClose() {
         }
     }
     PickTimer->stop();
+    ForgetRecovery(); // saved, or let go by the user
     NoPickMark = QPixmap();
     Store.AllDataClear();
     return true;

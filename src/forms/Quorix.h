@@ -8,7 +8,7 @@
 // (memo titles and the copy menu), QuorixResidency.cpp (minimise, restore, the tray icon),
 // QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help and About),
 // QuorixPick.cpp (the clipboard watch, bulk registration, log pick), QuorixConvert.cpp
-// (DOS list conversion).
+// (DOS list conversion), QuorixRecovery.cpp (unsaved work kept on disk).
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/DataFile.h"
@@ -184,6 +184,21 @@ public:
     // sync tools replace in two steps) is not taken: the data here count as unsaved (told
     // once), so the close asks and saving writes them back.
     void DataFileChangedOnDisk();
+
+    // --- unsaved work kept on disk (QuorixRecovery.cpp)
+    // The recovery file of the data file in use, left by a run that ended without saving:
+    // offered for restoring (merged into the file as it is now) or put aside.
+    void OfferRecovery();
+    // Brings the recovery file up to date: written within a second of a change while the
+    // data here differ from the file, removed once they do not. `now`: at once.
+    void KeepRecovery(bool now = false);
+    // The close was accepted: the data were saved or the user let them go.
+    void ForgetRecovery();
+    // The end nobody can answer (a signal, the session's end, a lost display): the recovery
+    // file and the settings are written, no box is shown, the data file is left alone.
+    // Nothing runs here afterwards. `keepRunning`: the session only asked to keep the work
+    // (it may end the program later).
+    void EndUnasked(bool keepRunning = false);
 
     // --- record display (QuorixBrowse.cpp)
     void ClearMemo();
@@ -438,6 +453,9 @@ private:
     bool FCloseAccepted = false;
     // A file that a save-as must not write: the output of the conversion under way.
     std::string FSaveRefusedTarget;
+    // The recovery file's timer and what it last wrote (QuorixRecovery.cpp).
+    class RecoveryKeeper* FRecovery = nullptr;
+    RecoveryKeeper& Keeper();
     // The commands waiting for the end of long work, each queued once.
     std::vector<void (TQuorixForm::*)()> FWaitingCommands;
 };

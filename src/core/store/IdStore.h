@@ -7,8 +7,8 @@
 // A load puts the nodes in ID order at once, but builds the handle order only when something
 // first needs it (HandleAt, a change of the store, or BuildHandleOrder, which the start-up
 // read calls on its own thread, or the program once its window shows): a lookup by ID or the
-// start-up display of one record does not wait for 65,534 handles to be sorted. HandleIndexOf finds one node's place in the handle
-// order without building it all.
+// start-up display of one record does not wait for 65,534 handles to be sorted. HandleIndexOf finds
+// one node's place in the handle order without building it all.
 #include "core/store/IdRecord.h"
 
 #include <cstdint>
@@ -109,6 +109,7 @@ public:
         if (FHandleOrderPending)
             BuildHandleOrder();
         TIdNode* node = FIdList[static_cast<std::size_t>(idPos)];
+        ++FChangeCount;
         RememberBase(node);
         return node->Rec;
     }
@@ -165,6 +166,25 @@ public:
     // The base, in IDlist order: the records of the store as they were at KeepBase.
     std::vector<TIdRecord> BaseRecords() const;
 
+    // The journal as it stands, for a reader of the changes alone (the recovery file): the
+    // originals of the records handed out for change, the nodes added and the originals
+    // removed since KeepBase. Kept is false when no journal is kept; Explicit points at the
+    // explicit base while one stands (the journal is then empty).
+    struct Journal {
+        bool Kept = false;
+        const std::unordered_map<const TIdNode*, TIdRecord>* Changed = nullptr;
+        const std::unordered_set<const TIdNode*>* Added = nullptr;
+        const std::vector<TIdRecord>* Removed = nullptr;
+        const std::vector<TIdRecord>* Explicit = nullptr;
+    };
+    Journal BaseJournal() const {
+        return {FBaseKept, &FBaseChanged, &FBaseAdded, &FBaseRemoved,
+                FExplicitBase ? &FBaseCopy : nullptr};
+    }
+    // Counts every change of the records: each insertion, removal, handle replaced, record
+    // handed out for change (RecordAt), load and clearing. Equal counts mean nothing changed.
+    std::uint64_t ChangeCount() const { return FChangeCount; }
+
     // The folded IDs of IDlist as keys, in list order: the ID's bytes with case folded,
     // packed big-endian into 8 bytes and padded with zeros. Keys never decrease along the
     // list, so a binary search over them finds IDs without touching the records. A stored
@@ -207,6 +227,7 @@ private:
     std::vector<TIdRecord> FBaseRemoved;                                // in removal order
     bool FExplicitBase = false;
     std::vector<TIdRecord> FBaseCopy; // the explicit base
+    mutable std::uint64_t FChangeCount = 0;
 };
 
 } // namespace quorix

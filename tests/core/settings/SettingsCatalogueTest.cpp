@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quorix;
@@ -66,6 +67,37 @@ TEST(SaveStepSettings, WrittenOnceAsOneSet) {
     EXPECT_THROW(WriteSaveStepSettings(ini, changed), IniWriteError);
     AtomicFileWriter::InjectFaultForTesting(-1, 0);
     EXPECT_EQ(ReadAll(file), before);
+}
+
+// Two machines that share the folder through a sync tool: a close that changes no value
+// leaves the settings file as it is (same file, same time), so no conflict copy is made.
+TEST(SaveStepSettings, AnUnchangedSetLeavesTheFileAlone) {
+    TempDir dir;
+    const std::string file = dir.File("q.ini");
+    TIniGT ini = On(file);
+    WriteSaveStepSettings(ini, Sample());
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::string text = ReadAll(file);
+    // Any write now would fail: an unchanged set must not try one.
+    AtomicFileWriter::InjectFaultForTesting(0, ENOSPC);
+    EXPECT_NO_THROW(WriteSaveStepSettings(ini, Sample()));
+    EXPECT_NO_THROW(ini.WriteInteger("LastData", "IDList", 4)); // one key, same value
+    AtomicFileWriter::InjectFaultForTesting(-1, 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadAll(file), text);
+
+    // One value changed: written.
+    SaveStepSettings changed = Sample();
+    changed.LastIdList = 5;
+    WriteSaveStepSettings(ini, changed);
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_NE(ReadAll(file), text);
 }
 
 TEST(SaveStepSettings, SameTextAsWritingKeyByKey) {

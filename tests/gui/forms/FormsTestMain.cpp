@@ -2,6 +2,7 @@
 #include "components/Fonts.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -18,14 +19,18 @@ QObject* NewInstanceRequestsTest();
 QObject* NewSyncTest();
 QObject* NewSyncArrivalTest();
 QObject* NewWayOutTest();
+QObject* NewRecoveryTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Recovery files of the tests' data go to a folder of their own, not the user's.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
                        NewRecordsTest, NewSearchTest, NewPickTest, NewSyncTest, NewSyncArrivalTest,
-                       NewWayOutTest, NewInstanceRequestsTest}) {
+                       NewWayOutTest, NewInstanceRequestsTest, NewRecoveryTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

@@ -3,6 +3,7 @@
 #include "components/Fonts.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +20,9 @@ QObject* NewPickNoticeTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
+    // Recovery files of the tests' data go to a folder of their own, not the user's.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
