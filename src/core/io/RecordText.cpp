@@ -74,7 +74,9 @@ void JsonAscii(std::string& out, unsigned char c) {
 }
 
 void JsonByte(std::string& out, unsigned char c) {
-    out += "\\udc" + Hex2(c);
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\udc%02x", c);
+    out += buf;
 }
 
 // The length of the character at `i`: 2 for a lead byte with its trail byte, else 1.
@@ -531,8 +533,10 @@ private:
                     if (low < 0xDC00 || low > 0xDFFF)
                         return Fail(FR, FLine, "JSONのｻﾛｹﾞｰﾄﾍﾟｱが欠けています");
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                } else if (cp >= 0xDC80 && cp <= 0xDCFF && !key) {
-                    escapedByte = true; // a byte that UTF-8 could not carry
+                } else if (cp >= 0xDC00 && cp <= 0xDCFF && !key) {
+                    // A byte that UTF-8 could not carry (the trail byte of an escaped
+                    // double-byte code may be below 80).
+                    escapedByte = true;
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                     return Fail(FR, FLine, "JSONのｻﾛｹﾞｰﾄﾍﾟｱが欠けています");
                 }

@@ -6,7 +6,8 @@
 // A field is written in UTF-8, or with `raw` as its CP932 bytes. Bytes that UTF-8 cannot carry
 // unchanged (a cut double-byte character, an undefined code, a code whose character CP932
 // writes with another code) are written one by one as an escape: "\xNN" in TSV, "\udcNN" in
-// JSON (a lone low surrogate, as Python's "surrogateescape" writes undecodable bytes). With
+// JSON (a lone low surrogate U+DC00 + the byte, as Python's "surrogateescape" writes
+// undecodable bytes; a trail byte may be below 80 here). With
 // `raw`, only a lead byte without its trail byte is escaped, so that a reader never takes it
 // together with the backslash of the next escape.
 //
