@@ -442,7 +442,7 @@ private:
             Bytes value;
             const int valueLine = FLine;
             if (!ReadString(value, false)) {
-                if (!FR.Ok && FR.Message.rfind("JSON", 0) != 0)
+                if (!FR.Ok && FR.Message.rfind("JSONの書式", 0) != 0)
                     FR.Message = key + ": " + FR.Message, FR.Line = valueLine;
                 return false;
             }
