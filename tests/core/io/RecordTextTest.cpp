@@ -69,7 +69,7 @@ TEST(RecordText, RefusesWithTheLineAndWhatIsWrong) {
         {"ABC00001\t\t\xC3\t\t\t\t\t\t\t\t\n", RecordTextFormat::Tsv, 1,
          "Memo1: UTF-8ではないﾊﾞｲﾄ0xC3があります"},
         {"ABC00001\t\t\t\t\t\t\t\t\t€x\t\n", RecordTextFormat::Tsv, 1,
-         "Memo7: 文字'€' (U+20AC)はCP932で保存できません"},
+         "FirstRegist: 文字'€' (U+20AC)はCP932で保存できません"},
         {"{}", RecordTextFormat::Json, 1, "JSONの書式が間違っています('['の所に'{')"},
         {"[", RecordTextFormat::Json, 1, "JSONの書式が間違っています('{'の所にﾌｧｲﾙの終わり)"},
         {"[{}] x", RecordTextFormat::Json, 1, "JSONの書式が間違っています(ﾌｧｲﾙの終わりの所に'x')"},
