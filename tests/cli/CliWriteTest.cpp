@@ -72,6 +72,21 @@ std::string NowAsMark(std::string text) {
     return text;
 }
 
+// The output without the lines a save adds beside the command's own (the backup kept, the
+// versions of other writers merged in): these tests look at the backups themselves.
+std::string WithoutSaveNotes(const std::string& out) {
+    std::string kept;
+    for (std::size_t pos = 0; pos < out.size();) {
+        std::size_t end = out.find('\n', pos);
+        end = end == std::string::npos ? out.size() : end + 1;
+        const std::string line = out.substr(pos, end - pos);
+        if (line.rfind("backup\t", 0) != 0 && line.rfind("merged\t", 0) != 0)
+            kept += line;
+        pos = end;
+    }
+    return kept;
+}
+
 std::string Escaped(const std::string& cp932) {
     return TsvField(cp932, true);
 }
@@ -106,7 +121,7 @@ protected:
             opt.Input = row.Input;
             const CliRun r = RunCli(args, opt);
             EXPECT_EQ(r.Status, row.Status);
-            EXPECT_EQ(NowAsMark(r.Out), row.Out);
+            EXPECT_EQ(NowAsMark(WithoutSaveNotes(r.Out)), row.Out);
             EXPECT_EQ(r.Err, row.Err);
             if (row.After.empty()) {
                 EXPECT_EQ(ReadAll(Data), before);
@@ -409,7 +424,8 @@ TEST_F(CliWrite, ListThenImportIsByteExact) {
             CliRun r = RunCli(importArgs);
             EXPECT_EQ(r.Status, 0) << r.Err;
             EXPECT_EQ(r.Err, "");
-            EXPECT_EQ(r.Out.substr(r.Out.rfind("added ")), "added 3, updated 0, unchanged 0\n");
+            const std::string out = WithoutSaveNotes(r.Out);
+            EXPECT_EQ(out.substr(out.rfind("added ")), "added 3, updated 0, unchanged 0\n");
             EXPECT_EQ(ReadAll(target), ReadAll(source));
 
             // Into the file it came from: nothing to do, nothing written.
@@ -467,7 +483,7 @@ TEST_F(CliWrite, BackupsAndRestore) {
     const std::string current = ReadAll(Data);
     r = RunCli({"restore", Data, backups[1].Path});
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out,
+    EXPECT_EQ(WithoutSaveNotes(r.Out),
               "restored " + backups[1].Path + ": added 2, removed 1, changed 0, unchanged 1\n");
     EXPECT_EQ(ReadAll(Data), original);
     const auto after = ListBackups(Data);
