@@ -28,8 +28,8 @@ PACKAGES=(
   # one program per user (pgrep, another user), the stand-in portal on a private bus
   procps passwd util-linux dbus-daemon gir1.2-glib-2.0
   # installing and packaging: validators of the desktop entry and metainfo, manual pages,
-  # dpkg-shlibdeps for the package's dependencies
-  desktop-file-utils appstream man-db dpkg-dev
+  # dpkg-shlibdeps for the package's dependencies, lintian for the package's checks
+  desktop-file-utils appstream man-db dpkg-dev lintian
   # fonts the forms ask for
   fonts-ipafont-gothic fonts-liberation2 fontconfig
 )

@@ -9,7 +9,7 @@ bash "$ROOT/scripts/install-deps.sh"
 source "$ROOT/scripts/compiler-cache.sh"
 BUILD="${QUORIX_BUILD_DIR:-$ROOT/build}"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" --target QuorixW quorixw-cli quorix_manpages
+cmake --build "$BUILD" --target QuorixW quorixw-cli quorix_manpages quorix_package_docs
 rm -f "$BUILD"/quorixw_*.deb
 (cd "$BUILD" && cpack -G DEB >"$BUILD/cpack.log") || { cat "$BUILD/cpack.log"; exit 1; }
 ls "$BUILD"/quorixw_*.deb

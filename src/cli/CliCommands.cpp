@@ -1,7 +1,16 @@
 #include "cli/CliCommands.h"
 
+#include "core/io/RecordText.h"
+#include "core/pick/IdFormat.h"
 #include "core/store/DataFile.h"
+#include "core/store/RegularFile.h"
 #include "core/text/Cp932Codec.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorix::cli {
 
@@ -16,15 +25,127 @@ const std::vector<CliCommand>& Commands() {
         {"copy", "copy --item N ID", RunCopy},
         {"merge", "merge [--base BASE] FILE [OTHER]", RunMerge},
         {"backups", "backups FILE", RunBackups},
+        {"restore", "restore FILE BACKUP", RunRestore},
+        {"add", "add ID [HANDLE] [--memo N TEXT]... [--again]", RunAdd},
+        {"set", "set ID handle|memo1..memo7 VALUE [--nth K]", RunSet},
+        {"delete", "delete ID [--nth K | --all]", RunDelete},
+        {"import", "import FILE [--format tsv|json] [--dry-run]", RunImport},
     };
     return table;
+}
+
+bool ArgList::Next() {
+    for (++FPos; FPos < FArgs.size(); ++FPos) {
+        if (FOptions && FArgs[FPos] == "--") {
+            FOptions = false;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ArgList::IsUnknownOption() const {
+    const std::string& a = FArgs[FPos];
+    return FOptions && a.size() > 1 && a[0] == '-';
+}
+
+bool ArgList::TakeValue(std::string& value) {
+    if (FPos + 1 >= FArgs.size())
+        return false;
+    value = FArgs[++FPos];
+    return true;
+}
+
+int UsageError(CliContext& ctx, const std::string& what) {
+    std::fprintf(ctx.Err, "quorixw-cli %s: %s\n", ctx.Command ? ctx.Command->Name : "",
+                 what.c_str());
+    if (ctx.Command)
+        PrintCommandUsage(ctx.Err, *ctx.Command);
+    return 2;
+}
+
+namespace {
+
+// What a path that is no regular file names: "ﾌｫﾙﾀﾞ", "FIFO", "ﾃﾞﾊﾞｲｽ", "ｿｹｯﾄ"; empty when
+// it names nothing (or a regular file).
+std::string KindOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return "ﾌｫﾙﾀﾞ";
+    if (S_ISFIFO(st.st_mode))
+        return "FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "ﾃﾞﾊﾞｲｽ";
+    if (S_ISSOCK(st.st_mode))
+        return "ｿｹｯﾄ";
+    return {};
+}
+
+} // namespace
+
+std::string Naming(const std::string& path, const std::string& message) {
+    if (message.find("[" + path + "]") != std::string::npos)
+        return message;
+    return path + ": " + message;
+}
+
+std::string DataFileProblem(const std::string& path, const IoResult& r) {
+    if (r.Status == IoStatus::Missing) {
+        const std::string kind = KindOf(path);
+        if (kind == "ﾌｫﾙﾀﾞ")
+            return "ﾃﾞｰﾀﾌｧｲﾙ[" + path + "]はﾌｫﾙﾀﾞです。";
+        if (!kind.empty())
+            return "ﾃﾞｰﾀﾌｧｲﾙ[" + path + "]は" + kind + "です。通常のﾌｧｲﾙではありません。";
+    }
+    return Naming(path, r.Message);
+}
+
+std::string FileProblem(const char* kind, const std::string& path, int err) {
+    const std::string what = KindOf(path);
+    if (what == "ﾌｫﾙﾀﾞ")
+        return std::string(kind) + "[" + path + "]はﾌｫﾙﾀﾞです。";
+    if (!what.empty())
+        return std::string(kind) + "[" + path + "]は" + what + "です。通常のﾌｧｲﾙではありません。";
+    if (err == ENOENT || err == ENOTDIR)
+        return std::string(kind) + "[" + path + "]がありません。";
+    return path + ": 読込ｴﾗｰ: " + IoErrorText(err);
+}
+
+std::string FileProblem(const char* kind, const std::string& path, const IoResult& r) {
+    if (r.Error == ENOENT || r.Error == ENOTDIR || r.Error == EISDIR || r.Error == EINVAL)
+        return FileProblem(kind, path, r.Error);
+    return Naming(path, r.Message);
+}
+
+int ReadRegularFile(const std::string& path, std::string& bytes) {
+    int fd = -1;
+    if (const int err = OpenRegularFile(path, fd))
+        return err;
+    char buf[1 << 16];
+    int err = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got > 0) {
+            bytes.append(buf, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            err = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return err;
 }
 
 bool LoadStore(CliContext& ctx, TIdStore& store) {
     const LoadResult r = LoadDataFile(ctx.DataFile, store);
     if (r.Status == IoStatus::Ok)
         return true;
-    std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
+    std::fprintf(ctx.Err, "%s\n", DataFileProblem(ctx.DataFile, r).c_str());
     return false;
 }
 
@@ -32,12 +153,66 @@ bool ScanStore(CliContext& ctx, const RecordVisitor& visit) {
     const LoadResult r = ScanDataFile(ctx.DataFile, visit);
     if (r.Status == IoStatus::Ok)
         return true;
-    std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
+    std::fprintf(ctx.Err, "%s\n", DataFileProblem(ctx.DataFile, r).c_str());
     return false;
 }
 
 std::string ArgText(const CliContext& ctx, const std::string& arg) {
     return ctx.Raw ? arg : EncodeCp932(arg);
+}
+
+bool StoredText(CliContext& ctx, const std::string& name, const std::string& arg, Bytes& out) {
+    if (ctx.Raw) {
+        out = arg;
+        return true;
+    }
+    std::string why;
+    if (Utf8ToCp932(arg, out, why))
+        return true;
+    std::fprintf(ctx.Err, "%s: %s。\n", name.c_str(), why.c_str());
+    return false;
+}
+
+bool IdArgument(CliContext& ctx, const std::string& arg, Bytes& id) {
+    if (arg.size() == 8 && IDFormatCheck(arg)) {
+        id = arg;
+        return true;
+    }
+    std::fprintf(ctx.Err, "ID[%s]の書式が間違っています。(英字3文字と数字5文字)\n", arg.c_str());
+    return false;
+}
+
+bool NumberArgument(CliContext& ctx, const std::string& name, const std::string& arg, int max,
+                    int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(arg.c_str(), &end, 10);
+    if (arg.empty() || *end || errno || v < 1 || v > max ||
+        !std::isdigit(static_cast<unsigned char>(arg[0]))) {
+        UsageError(ctx, name + " needs a number from 1 to " + std::to_string(max) + ", not '" +
+                            arg + "'");
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+int UpdateStatus(CliContext& ctx, const UpdateResult& r) {
+    if (!r.Ok()) {
+        std::fprintf(ctx.Err, "%s\n", DataFileProblem(ctx.DataFile, r).c_str());
+        return 1;
+    }
+    for (const std::string& other : r.OtherVersions)
+        std::fprintf(ctx.Out,
+                     "merged\tthe version saved meanwhile by another program (kept as %s)\n",
+                     other.c_str());
+    if (!r.BackupPath.empty())
+        std::fprintf(ctx.Out, "backup\t%s\n", r.BackupPath.c_str());
+    return 0;
+}
+
+std::string RecordLine(const CliContext& ctx, const TIdRecord& rec) {
+    return TsvLine(rec, ctx.Raw);
 }
 
 void PutText(CliContext& ctx, const std::string& cp932) {
@@ -95,6 +270,10 @@ void PrintUsage(std::FILE* to) {
                to);
     for (const auto& c : Commands())
         std::fprintf(to, "  quorixw-cli %s\n", c.Usage);
+}
+
+void PrintCommandUsage(std::FILE* to, const CliCommand& command) {
+    std::fprintf(to, "usage: quorixw-cli %s [--data FILE] [--raw]\n", command.Usage);
 }
 
 } // namespace quorix::cli

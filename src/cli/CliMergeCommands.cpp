@@ -8,16 +8,12 @@
 #include "core/store/DataFile.h"
 #include "core/text/Stamp.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
 namespace quorix::cli {
 namespace {
-
-int Usage(CliContext& ctx, const char* usage) {
-    std::fprintf(ctx.Err, "usage: quorixw-cli %s\n", usage);
-    return 2;
-}
 
 // Loads a whole data file; prints its message and returns nothing when it does not load.
 std::optional<std::vector<TIdRecord>> LoadWhole(CliContext& ctx, const std::string& path,
@@ -25,7 +21,7 @@ std::optional<std::vector<TIdRecord>> LoadWhole(CliContext& ctx, const std::stri
     TIdStore store;
     const LoadResult r = LoadDataFile(path, store);
     if (!r.Ok()) {
-        std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
+        std::fprintf(ctx.Err, "%s\n", DataFileProblem(path, r).c_str());
         return std::nullopt;
     }
     if (stamp)
@@ -86,17 +82,18 @@ int MergeConflictCopiesOf(CliContext& ctx, const std::string& file) {
 } // namespace
 
 int RunMerge(CliContext& ctx) {
-    const char* usage = "merge [--base BASE] FILE [OTHER]";
     std::optional<std::string> basePath;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < ctx.Args.size(); ++i) {
         const std::string& a = ctx.Args[i];
         if (a == "--base") {
-            if (i + 1 >= ctx.Args.size() || basePath)
-                return Usage(ctx, usage);
+            if (i + 1 >= ctx.Args.size())
+                return UsageError(ctx, "--base needs a file name");
+            if (basePath)
+                return UsageError(ctx, "--base given twice");
             basePath = ctx.Args[++i];
         } else if (a.size() > 1 && a[0] == '-') {
-            return Usage(ctx, usage);
+            return UsageError(ctx, "unknown option '" + a + "'");
         } else {
             files.push_back(a);
         }
@@ -104,14 +101,15 @@ int RunMerge(CliContext& ctx) {
     if (files.size() == 1 && !basePath)
         return MergeConflictCopiesOf(ctx, files[0]);
     if (files.size() != 2)
-        return Usage(ctx, usage);
+        return UsageError(ctx, files.size() < 2 ? "FILE and OTHER are needed"
+                                                : "unexpected '" + files[2] + "'");
     const std::string& file = files[0];
 
     // FILE itself is read under the writers' lock, when the merge is made and saved.
     // OTHER is read in place, as a store: no second copy of its records.
     TIdStore theirs;
     if (const LoadResult r = LoadDataFile(files[1], theirs); !r.Ok()) {
-        std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
+        std::fprintf(ctx.Err, "%s\n", DataFileProblem(files[1], r).c_str());
         return 1;
     }
     std::optional<std::vector<TIdRecord>> base;
@@ -123,7 +121,7 @@ int RunMerge(CliContext& ctx) {
     const MergeUpdate u = MergeIntoDataFile(file, base ? &*base : nullptr, theirs);
     const MergeResult& m = u.Merge;
     if (!u.Ok()) {
-        std::fprintf(ctx.Err, "%s\n", u.Message.c_str());
+        std::fprintf(ctx.Err, "%s\n", Naming(file, u.Message).c_str());
         return 1;
     }
     for (const std::string& other : u.OtherVersions)
@@ -137,14 +135,27 @@ int RunMerge(CliContext& ctx) {
 
 int RunBackups(CliContext& ctx) {
     if (ctx.Args.size() != 1)
-        return Usage(ctx, "backups FILE");
-    for (const BackupInfo& b : ListBackups(ctx.Args[0])) {
+        return UsageError(ctx, ctx.Args.empty() ? "the data FILE is needed" : "one FILE only");
+    const std::string& file = ctx.Args[0];
+    // The file must be a data file; a damaged one still has its backups listed (that is when
+    // they are wanted), and a missing one too when it has any, yet the command fails.
+    const LoadResult r = ScanDataFile(file, [](const TIdRecord&) {});
+    const bool missing = r.Status == IoStatus::Missing;
+    if (!r.Ok()) {
+        std::fprintf(ctx.Err, "%s\n", DataFileProblem(file, r).c_str());
+        if (r.Status != IoStatus::ReadError && !(missing && r.Error == ENOENT))
+            return 1;
+    }
+    const std::vector<BackupInfo> backups = ListBackups(file);
+    for (const BackupInfo& b : backups) {
         const std::string time = FormatStamp(b.Time);
         std::fprintf(ctx.Out, "%s\t%s\t%lld\t%s\n", time.c_str(),
                      b.Records < 0 ? "-" : std::to_string(b.Records).c_str(),
                      static_cast<long long>(b.Size), b.Path.c_str());
     }
-    return 0;
+    if (backups.empty())
+        std::fprintf(ctx.Err, "no backups of %s\n", file.c_str());
+    return missing ? 1 : 0;
 }
 
 } // namespace quorix::cli

@@ -21,11 +21,6 @@
 namespace quorix::cli {
 namespace {
 
-int Usage(CliContext& ctx) {
-    PrintUsage(ctx.Err);
-    return 2;
-}
-
 // Each result line as "new" or "known", a TAB and the escaped line text.
 void PutResultLines(CliContext& ctx, const ResultList& list) {
     std::string out;
@@ -38,37 +33,35 @@ void PutResultLines(CliContext& ctx, const ResultList& list) {
     std::fwrite(out.data(), 1, out.size(), ctx.Out);
 }
 
-// Reads a whole file, or standard input for "-"; returns 0 or an errno value.
-int ReadInput(const std::string& name, std::string& bytes) {
-    std::FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (!f)
-        return errno;
-    struct stat st {};
-    if (::fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return EISDIR;
+// Reads a whole file, or standard input for "-"; prints what went wrong and returns false.
+bool ReadInput(CliContext& ctx, const std::string& name, std::string& bytes) {
+    if (name != "-") {
+        if (const int err = ReadRegularFile(name, bytes)) {
+            std::fprintf(ctx.Err, "%s\n", FileProblem("ﾌｧｲﾙ", name, err).c_str());
+            return false;
+        }
+        return true;
     }
     char buf[1 << 16];
     std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+    while ((got = std::fread(buf, 1, sizeof buf, stdin)) > 0)
         bytes.append(buf, got);
-    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
-    if (f != stdin)
-        std::fclose(f);
-    return err;
+    if (std::ferror(stdin)) {
+        std::fprintf(ctx.Err, "-: 読込ｴﾗｰ: %s\n", IoErrorText(errno ? errno : EIO).c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 int RunPick(CliContext& ctx) {
     if (ctx.Args.size() > 1)
-        return Usage(ctx);
+        return UsageError(ctx, "one FILE only (or - for standard input)");
     const std::string name = ctx.Args.empty() ? "-" : ctx.Args[0];
     std::string input;
-    if (const int err = ReadInput(name, input)) {
-        std::fprintf(ctx.Err, "読込ｴﾗｰ: %s\n", IoErrorText(err).c_str());
+    if (!ReadInput(ctx, name, input))
         return 1;
-    }
     // As a clipboard pass takes it: CP932 text with bare LFs turned into CR LF, at most
     // 15,999 bytes of the result.
     const Bytes text = CrLfLineBreaks(ArgText(ctx, input), kPickTextLimit);
@@ -82,11 +75,12 @@ int RunPick(CliContext& ctx) {
 
 int RunLogPick(CliContext& ctx) {
     if (ctx.Args.size() != 1)
-        return Usage(ctx);
+        return UsageError(ctx, ctx.Args.empty() ? "a LOGFILE is needed" : "one LOGFILE only");
     LogText log;
-    const LogReadResult read = ReadLogFile(MeantFileName(ctx.Args[0]), log);
+    const std::string logName = MeantFileName(ctx.Args[0]);
+    const LogReadResult read = ReadLogFile(logName, log);
     if (read.Status != IoStatus::Ok)
-        std::fprintf(ctx.Err, "%s\n", read.Message.c_str());
+        std::fprintf(ctx.Err, "%s\n", FileProblem("ﾛｸﾞﾌｧｲﾙ", logName, read).c_str());
     TIdStore store;
     const bool ok = LoadStore(ctx, store);
     ResultList list;
@@ -97,8 +91,11 @@ int RunLogPick(CliContext& ctx) {
 
 int RunSearch(CliContext& ctx) {
     if (ctx.Args.size() != 1)
-        return Usage(ctx);
-    const Bytes text = ArgText(ctx, ctx.Args[0]);
+        return UsageError(ctx, ctx.Args.empty() ? "a TEXT to search for is needed"
+                                                : "one TEXT only (quote a text with blanks)");
+    Bytes text;
+    if (!StoredText(ctx, "TEXT", ctx.Args[0], text))
+        return 1;
     if (text.empty()) {
         std::fprintf(ctx.Err, "%s\n", kSearchNoText);
         return 1;
@@ -124,7 +121,8 @@ int RunConvert(CliContext& ctx) {
             names.push_back(a);
     }
     if (names.size() != 2)
-        return Usage(ctx);
+        return UsageError(ctx, names.size() < 2 ? "LSTFILE and OUTFILE are needed"
+                                                : "unexpected '" + names[2] + "'");
     for (std::string& name : names)
         name = MeantFileName(name);
     struct stat st {};
@@ -134,7 +132,10 @@ int RunConvert(CliContext& ctx) {
     }
     const ConvertResult r = ConvertDosList(names[0], names[1]);
     if (!r.Ok()) {
-        std::fprintf(ctx.Err, "%s\n", r.Message.c_str());
+        const std::string message = r.Status == IoStatus::WriteError
+                                        ? Naming(names[1], r.Message)
+                                        : FileProblem("ﾘｽﾄﾌｧｲﾙ", names[0], r);
+        std::fprintf(ctx.Err, "%s\n", message.c_str());
         return 1;
     }
     return 0;
@@ -149,17 +150,26 @@ int RunCopy(CliContext& ctx) {
             char* end = nullptr;
             const long v = std::strtol(n.c_str(), &end, 10);
             if (n.empty() || *end || v < 0 || v >= kCopyItemCount)
-                return Usage(ctx);
+                return UsageError(ctx, "--item needs a number from 0 to " +
+                                           std::to_string(kCopyItemCount - 1) + ", not '" + n +
+                                           "'");
             tag = static_cast<int>(v);
+        } else if (ctx.Args[i] == "--item") {
+            return UsageError(ctx, "--item needs a number");
         } else {
             ids.push_back(ctx.Args[i]);
         }
     }
-    if (tag < 0 || ids.size() != 1)
-        return Usage(ctx);
+    if (tag < 0)
+        return UsageError(ctx, "--item N is needed");
+    if (ids.size() != 1)
+        return UsageError(ctx, ids.empty() ? "an ID is needed" : "one ID only");
+    Bytes id;
+    if (!IdArgument(ctx, ids[0], id))
+        return 1;
     TIdStore store;
     const bool ok = LoadStore(ctx, store);
-    const int pos = store.FindID(ArgText(ctx, ids[0]));
+    const int pos = store.FindID(id);
     if (pos < 0) {
         std::fprintf(ctx.Err, "ID[%s]は登録されていません。\n", ids[0].c_str());
         return 1;

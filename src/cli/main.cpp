@@ -15,12 +15,15 @@ using namespace quorix::cli;
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const auto& a : args) {
+        if (a == "--")
+            break;
         if (a == "--help" || a == "-h") {
             PrintUsage(stdout);
             return 0;
         }
     }
     if (args.empty()) {
+        std::fputs("quorixw-cli: no command given\n", stderr);
         PrintUsage(stderr);
         return 2;
     }
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return 2;
     }
+    CliContext ctx;
+    ctx.Command = command;
 
     // Without the CP932 tables every Japanese field would be written back as "?" or lost.
     if (const Cp932State codec = Cp932Readiness(); !codec.Ready) {
@@ -40,16 +45,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    CliContext ctx;
     ctx.ProgramFile = ProgramFilePath(argv[0]);
     bool haveData = false;
+    bool options = true; // until "--": what follows it is taken as it stands
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--data") {
-            if (i + 1 >= args.size()) {
-                std::fputs("quorixw-cli: --data needs a file name\n", stderr);
-                PrintUsage(stderr);
-                return 2;
-            }
+        if (!options) {
+            ctx.Args.push_back(args[i]);
+        } else if (args[i] == "--") {
+            options = false;
+            ctx.Args.push_back(args[i]);
+        } else if (args[i] == "--data") {
+            if (i + 1 >= args.size())
+                return UsageError(ctx, "--data needs a file name");
             ctx.DataFile = args[++i];
             haveData = true;
         } else if (args[i] == "--raw") {

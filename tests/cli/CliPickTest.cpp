@@ -133,7 +133,7 @@ TEST_F(CliPickTest, LogPick) {
     r = Cli({"logpick", dir.File("none.log"), "--data", data});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "ﾌｧｲﾙが読めませんでした\n");
+    EXPECT_EQ(r.Err, "ﾛｸﾞﾌｧｲﾙ[" + dir.File("none.log") + "]がありません。\n");
     EXPECT_EQ(Cli({"logpick", "--data", data}).Status, 2);
 }
 
@@ -171,7 +171,7 @@ TEST_F(CliPickTest, Convert) {
     // A missing list writes nothing.
     r = Cli({"convert", dir.File("none.lst"), dir.File("x.dat")});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err.rfind("変換ｴﾗｰ: ", 0), 0u) << r.Err;
+    EXPECT_EQ(r.Err, "ﾘｽﾄﾌｧｲﾙ[" + dir.File("none.lst") + "]がありません。\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.dat")));
     EXPECT_EQ(Cli({"convert", dir.File("ID.LST")}).Status, 2);
 }

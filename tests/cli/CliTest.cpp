@@ -135,7 +135,7 @@ TEST(CliLoad, DamagedFileReportsAndPrintsWhatWasRead) {
     WriteAll(data, bytes.substr(0, bytes.size() - 100)); // the last record is cut
     const Result r = RunCli({"list", "--data", data});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました\n");
+    EXPECT_EQ(r.Err, data + ": 読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました\n");
     EXPECT_EQ(r.Out, kLineAbc);
 
     const Result missing = RunCli({"list", "--data", dir.File("none.dat")});
@@ -159,7 +159,7 @@ TEST(CliShowSearch, AnswerAsTheLoadedStoreDoes) {
         raw(Record({{Field::ID, "ABC00001"}, {Field::Handle, "second"}, {Field::Memo2, "tea"}}));
     WriteAll(dir.File("u.dat"), unsorted);
     WriteAll(dir.File("cut.dat"), unsorted.substr(0, unsorted.size() - 10));
-    const std::string pastEnd = "読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました\n";
+    const std::string pastEnd = dir.File("cut.dat") + ": 読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました\n";
     const std::string none = dir.File("none.dat");
     const std::string noFile = "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + none + "]がありません。\n";
     struct Case {
@@ -197,33 +197,74 @@ TEST(CliShowSearch, AnswerAsTheLoadedStoreDoes) {
     }
 }
 
-TEST(CliUsage, ErrorsExit2WithTheUsageText) {
+// A usage error says in one line what was wrong, then gives the command's own usage (the whole
+// list only when there is no command to speak of).
+TEST(CliUsage, ErrorsExit2WithWhatWasWrongAndTheCommandsUsage) {
     TempDir dir;
     const std::string data = MakeDataFile(dir);
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"frob"},
-        {"list", "--data"},
-        {"list", "--format", "xml", "--data", data},
-        {"list", "--format"},
-        {"list", "extra", "--data", data},
-        {"show", "--data", data},
-        {"show", "ABC00001", "XYZ99999", "--data", data},
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Err; // its first line; then the usage of the command (or all of them)
+    } cases[] = {
+        {{}, "quorixw-cli: no command given"},
+        {{"frob"}, "quorixw-cli: unknown command 'frob'"},
+        {{"list", "--data"}, "quorixw-cli list: --data needs a file name"},
+        {{"list", "--format", "xml", "--data", data},
+         "quorixw-cli list: unknown format 'xml' (tsv or json)"},
+        {{"list", "--format"}, "quorixw-cli list: --format needs tsv or json"},
+        {{"list", "extra", "--data", data}, "quorixw-cli list: unexpected 'extra'"},
+        {{"show", "--data", data}, "quorixw-cli show: an ID is needed"},
+        {{"show", "ABC00001", "XYZ99999", "--data", data}, "quorixw-cli show: one ID only"},
+        {{"copy", "ABC00001", "--data", data}, "quorixw-cli copy: --item N is needed"},
+        {{"copy", "--item", "11", "ABC00001"},
+         "quorixw-cli copy: --item needs a number from 0 to 10, not '11'"},
+        {{"search"}, "quorixw-cli search: a TEXT to search for is needed"},
+        {{"backups"}, "quorixw-cli backups: the data FILE is needed"},
+        {{"restore", data}, "quorixw-cli restore: the data FILE and the BACKUP are needed"},
+        {{"add", "--data", data}, "quorixw-cli add: an ID is needed"},
+        {{"add", "ABC00001", "a", "b"},
+         "quorixw-cli add: unexpected 'b' (the handle is 'a'; quote a handle with blanks)"},
+        {{"add", "ABC00001", "--memo", "8", "x"},
+         "quorixw-cli add: --memo needs a number from 1 to 7, not '8'"},
+        {{"add", "ABC00001", "--memo", "1"},
+         "quorixw-cli add: --memo needs a number (1 to 7) and a text"},
+        {{"add", "ABC00001", "--memo", "1", "a", "--memo", "1", "b"},
+         "quorixw-cli add: --memo 1 given twice"},
+        {{"add", "ABC00001", "--frob"}, "quorixw-cli add: unknown option '--frob'"},
+        {{"set", "ABC00001", "memo1"}, "quorixw-cli set: ID, field and value are needed"},
+        {{"set", "ABC00001", "memo8", "x"},
+         "quorixw-cli set: unknown field 'memo8' (handle, memo1 ... memo7)"},
+        {{"set", "ABC00001", "memo1", "x", "--nth", "0"},
+         "quorixw-cli set: --nth needs a number from 1 to 65535, not '0'"},
+        {{"delete", "ABC00001", "--nth", "2", "--all"},
+         "quorixw-cli delete: --nth and --all exclude each other"},
+        {{"import"}, "quorixw-cli import: a FILE to import is needed (- for standard input)"},
+        {{"import", "a.tsv", "--format", "csv"},
+         "quorixw-cli import: unknown format 'csv' (tsv or json)"},
     };
-    for (const auto& args : cases) {
-        const Result r = RunCli(args);
+    for (const auto& c : cases) {
+        const Result r = RunCli(c.Args);
         std::string shown;
-        for (const auto& a : args)
+        for (const auto& a : c.Args)
             shown += a + " ";
         EXPECT_EQ(r.Status, 2) << shown;
-        EXPECT_NE(r.Err.find("usage: quorixw-cli COMMAND"), std::string::npos) << shown;
         EXPECT_EQ(r.Out, "") << shown;
+        const std::size_t eol = r.Err.find('\n');
+        EXPECT_EQ(r.Err.substr(0, eol), c.Err) << shown;
+        const std::string rest = eol == std::string::npos ? "" : r.Err.substr(eol + 1);
+        if (c.Args.empty() || c.Args[0] == "frob") {
+            EXPECT_EQ(rest.rfind("usage: quorixw-cli COMMAND", 0), 0u) << shown;
+        } else {
+            EXPECT_EQ(rest.rfind("usage: quorixw-cli " + c.Args[0] + " ", 0), 0u) << shown << rest;
+            EXPECT_EQ(rest.find('\n'), rest.size() - 1) << shown << rest; // one usage line
+        }
     }
     for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"show", "-h"}}) {
         const Result help = RunCli(args);
         EXPECT_EQ(help.Status, 0);
         EXPECT_NE(help.Out.find("quorixw-cli list [--format tsv|json]"), std::string::npos);
         EXPECT_NE(help.Out.find("quorixw-cli show ID"), std::string::npos);
+        EXPECT_NE(help.Out.find("quorixw-cli restore FILE BACKUP"), std::string::npos);
     }
 }
 

@@ -5,6 +5,8 @@
 #   packaged programs link, the package that holds it on this machine;
 # - exactly the files of an install (installed-files.txt) under /usr, stripped programs;
 # - no maintainer scripts, so removing it leaves nothing behind;
+# - lintian finds no error and no warning (a real maintainer address, a changelog, a
+#   machine-readable copyright file);
 # - the unpacked quorixw-cli runs.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,6 +19,13 @@ package="$(field Package)" version="$(field Version)" arch="$(field Architecture
 [[ "$arch" == "$(dpkg --print-architecture)" ]] || fail "Architecture: $arch"
 [[ "$(basename "$deb")" == "quorixw_${version}_${arch}.deb" ]] || fail "file name $(basename "$deb")"
 [[ -n "$(field Maintainer)" && -n "$(field Description)" ]] || fail "no Maintainer or Description"
+
+# lintian: errors and warnings fail the check; its information tags are only shown.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+lintian_out="$(lintian --fail-on error,warning --display-info "$deb" 2>&1)" ||
+    fail "lintian:"$'\n'"$lintian_out"
+[[ -z "$lintian_out" ]] && lintian_out="(nothing to report)"
+echo "check_deb: lintian: $lintian_out"
 
 # Depends, as package names (versions and alternatives dropped).
 depends="$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | sort -u)"
