@@ -2,6 +2,7 @@
 #include "BenchData.h"
 #include "BenchRatio.h"
 
+#include "core/store/Backups.h"
 #include "core/store/DataFile.h"
 #include "core/text/CaseFold.h"
 
@@ -91,6 +92,39 @@ void SaveData(benchmark::State& state) {
 }
 BENCHMARK(SaveData)->Name("Save/quorix")->Unit(benchmark::kMillisecond);
 
+// A save that keeps the version it replaces as a backup, against the same save without one.
+// Each save changes one record's stamp, so every save has a new version to keep.
+void SaveBackupBaseline(benchmark::State& state) {
+    TIdStore store;
+    FillStore(store, kRecords);
+    const std::string path = DataPath() + ".plain";
+    int i = 0;
+    for (auto _ : state) {
+        store.RecordAt(i % kRecords).SetLastPick("2026/12/16 " + std::to_string(i));
+        ++i;
+        SaveDataFile(path, store);
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(SaveBackupBaseline)->Name("SaveBackup/baseline")->Unit(benchmark::kMillisecond);
+
+void SaveWithBackup(benchmark::State& state) {
+    TIdStore store;
+    FillStore(store, kRecords);
+    const std::string path = DataPath() + ".kept";
+    SaveDataFile(path, store);
+    int i = 0;
+    for (auto _ : state) {
+        store.RecordAt(i % kRecords).SetLastPick("2026/12/16 " + std::to_string(i));
+        ++i;
+        SaveDataFileWithBackup(path, store);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(BackupFolder(path), ec);
+    std::remove(path.c_str());
+}
+BENCHMARK(SaveWithBackup)->Name("SaveBackup/quorix")->Unit(benchmark::kMillisecond);
+
 void FindId(benchmark::State& state) {
     TIdStore store;
     FillStore(store, kRecords);
@@ -168,6 +202,8 @@ struct Goals {
     Goals() {
         RegisterGoal("Load/quorix", 2.0);
         RegisterGoal("Save/quorix", 2.0);
+        // The backup is the replaced file itself (a link), no copy.
+        RegisterGoal("SaveBackup/quorix", 1.5);
         // Sorted beside the start-up read: no slower than the plain sort.
         RegisterGoal("HandleOrder/quorix", 1.0);
         RegisterGoal("Store/FindID", 0, 1000);

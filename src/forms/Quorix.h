@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,11 @@ private:
     void ApplyMerge(const MergeResult& m, std::vector<TIdRecord> theirs, const FileStamp& stamp);
     bool AgreeToRemovals(const MergeResult& m, const QString& cancelMeans);
     void ReportMerge(const MergeResult& m, bool removalsTold);
+    // Saves the data over the data file under the writers' lock; a version that another
+    // writer put in place during the save is merged in and saved too, and told (QuorixSave.cpp).
+    SaveResult SaveOverDisk();
+    // Merges sync tools' conflict copies of the data file into it and tells what they brought.
+    void MergeConflictCopiesOnDisk();
 
     friend class PickPause;
     // The window's outer size for the search panel's state.
@@ -399,6 +405,8 @@ private:
     QTimer* FSyncRetry = nullptr;
     int FMissingLooks = 0;  // looks at a missing file so far
     bool FGoneTold = false; // the user was told that the file is gone
+    // Conflict copies that could not be merged, told once.
+    std::set<std::string> FToldConflictCopies;
     // A write of the data failed: the next save asks first, also for stamps alone, so that
     // the user can still close without them.
     bool FAskBeforeWrite = false;

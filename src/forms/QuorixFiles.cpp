@@ -251,11 +251,15 @@ SaveOutcome TQuorixForm::SaveFile() {
         if (a == BoxAnswer::Yes) {
             if (!MergeWithDisk())
                 return SaveOutcome::Cancelled;
-        } else if (a != BoxAnswer::No) {
+        } else if (a == BoxAnswer::No) {
+            // The version the user saw is replaced (and kept as a backup); one that arrives
+            // after this answer is merged by the save.
+            FDataStamp = FileStamp::Of(DataFileName);
+        } else {
             return SaveOutcome::Cancelled;
         }
     }
-    const SaveResult r = SaveDataFileWithBackup(DataFileName, Store);
+    const SaveResult r = SaveOverDisk();
     if (!r.Ok()) {
         // Both flags stay set, so the next save tries again, asking first.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
@@ -269,7 +273,6 @@ SaveOutcome TQuorixForm::SaveFile() {
     StampChanged = false;
     FAskBeforeWrite = false;
     FLoadShortfall = IoStatus::Ok;
-    FDataStamp = FileStamp::Of(DataFileName);
     KeepMergeBase();
     return SaveOutcome::Done;
 }

@@ -61,8 +61,12 @@ void TQuorixForm::KeepMergeBase() {
     if (!FWatch) {
         FWatch = new DataFileWatch(this);
         connect(FWatch, &DataFileWatch::Changed, this, &TQuorixForm::DataFileChangedOnDisk);
+        connect(FWatch, &DataFileWatch::Changed, this,
+                &TQuorixForm::MergeConflictCopiesOnDisk);
     }
     FWatch->Watch(DataFileName);
+    // Conflict copies left while the program was not watching.
+    QTimer::singleShot(0, this, &TQuorixForm::MergeConflictCopiesOnDisk);
 }
 
 // Selects the record of `id` (or the first) and shows it, without stamping it as picked.

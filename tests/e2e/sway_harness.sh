@@ -91,6 +91,9 @@ wl_setup() {
     wl_user
     E2E_WORK="$(mktemp -d /tmp/quorixw-wl.XXXXXX)"
     chmod 755 "$E2E_WORK"
+    # Everything started here runs in the work folder, never in the caller's (a checkout in a
+    # folder that only root may enter is no place the session's user can start in).
+    cd "$E2E_WORK"
     trap e2e_teardown EXIT
     trap 'exit 130' INT TERM
 

@@ -4,6 +4,7 @@
 #include "core/store/SaveRound.h"
 #include "core/store/WriterLock.h"
 
+#include <cerrno>
 #include <optional>
 
 namespace quorix {
@@ -25,7 +26,8 @@ UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
                             const UpdateOptions& options) {
     UpdateResult result;
     WriterLock lock;
-    if (const int err = lock.Acquire(path, options.LockWait)) {
+    // A folder that cannot be opened cannot be written either: the load or save says so.
+    if (const int err = lock.Acquire(path, options.LockWait); err == ETIMEDOUT) {
         result.Fail(IoStatus::WriteError, err, WriterLockMessage(path, err));
         return result;
     }
