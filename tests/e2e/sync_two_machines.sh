@@ -180,7 +180,6 @@ side_use() {
     export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
     export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
     E2E_PROG="$base/program/QuorixW"
-    E2E_PROG_DIR="$base/program"
 }
 
 # side_start SIDE FILE: starts SIDE's program on FILE (its output in program-SIDE.log) and
@@ -221,17 +220,19 @@ close_saving() {
 ids_of() { e2e_dump_data "$1" | cut -f1 | tail -n +2 | sort | tr '\n' ' '; }
 want="ABC00000 ABC00001 ABC00002 QRS05678 XYZ01234 "
 
-# While paused, A registers XYZ01234 and B (a second later: its file is the newer one)
-# registers QRS05678; each saves on close.
+# While paused, A registers XYZ01234 and then B registers QRS05678; each saves on close.
 side_start A "$data_a"
 register_copied "新しい人 xyz01234 Taro です" XYZ01234
 close_saving
 e2e_assert_eq "ABC00000 ABC00001 ABC00002 XYZ01234 " "$(ids_of "$data_a")" "A's IDs after its save"
-sleep 1.1 # a later modification time on B: whole seconds may be all a file system keeps
 side_start B "$data_b"
 register_copied "別の人 qrs05678 Hanako です" QRS05678
 close_saving
 e2e_assert_eq "ABC00000 ABC00001 ABC00002 QRS05678 " "$(ids_of "$data_b")" "B's IDs after its save"
+# The sync engine keeps the newer file and makes the older one the conflict copy: B's start
+# and registration took seconds, so B's file is the newer one by whole seconds.
+(($(stat -c %Y "$data_b") > $(stat -c %Y "$data_a"))) ||
+    e2e_fail "B's file is not newer than A's: $(stat -c %y "$data_a") / $(stat -c %y "$data_b")"
 cp "$data_a" "$E2E_ARTEFACTS/paused-a.dat"
 cp "$data_b" "$E2E_ARTEFACTS/paused-b.dat"
 
@@ -242,7 +243,6 @@ st_rest B POST /rest/db/scan?folder=quorixw-data >/dev/null || e2e_fail "scan on
 # A's program runs again; then the sync resumes.
 side_start A "$data_a"
 win_a="$E2E_WIN"
-pid_a="$E2E_PROG_PID"
 resume_at=$(date +%s%N)
 st_rest A POST "/rest/system/resume?device=$ST_ID_B" >/dev/null || e2e_fail "could not resume on A"
 st_rest B POST "/rest/system/resume?device=$ST_ID_A" >/dev/null || e2e_fail "could not resume on B"
@@ -278,7 +278,24 @@ until settled; do
     sleep 0.2
 done
 e2e_log "both machines settled $((($(date +%s%N) - resume_at) / 1000000)) ms after the resume"
-e2e_screenshot merged-a "$win_a" >/dev/null
+
+# A's window tells of the merge: A's own version came back as the conflict copy (B's file
+# was the newer), bringing its one record into B's version; the copy went into the backup
+# folder.
+# The notice's lines follow its first in the dump of the window's texts.
+told_merge() {
+    e2e_a11y_dump >"$E2E_WORK/told"
+    grep -qF "同期ｿﾌﾄの競合ｺﾋﾟｰをﾃﾞｰﾀﾌｧｲﾙ[$data_a]と合わせました。" "$E2E_WORK/told"
+}
+e2e_poll "$E2E_TIMEOUT" "A's window to tell of the merged conflict copy" told_merge
+e2e_screenshot merged-a >/dev/null
+grep -qF ".sync-conflict-" "$E2E_WORK/told" || e2e_fail "the notice names no conflict copy: $(cat "$E2E_WORK/told")"
+grep -qF ": 追加 1, 変更 0, 削除 0" "$E2E_WORK/told" ||
+    e2e_fail "the notice does not tell of one record added: $(cat "$E2E_WORK/told")"
+grep -qF "→ $data_a.backup/members.sync-conflict-" "$E2E_WORK/told" ||
+    e2e_fail "the notice does not name the copy's place among the backups: $(cat "$E2E_WORK/told")"
+cp "$E2E_WORK/told" "$E2E_ARTEFACTS/notice-a11y.txt"
+e2e_press "push button" "OK"
 
 # Where the conflict copy went: into a backup folder, on both sides.
 copies="$(find "$dir_a" "$dir_b" -path '*.backup/*' -name 'members.sync-conflict-*.dat' | wc -l)"
