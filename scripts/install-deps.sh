@@ -27,6 +27,8 @@ PACKAGES=(
   libwayland-dev libwayland-bin wayland-protocols
   # one program per user (pgrep, another user), the stand-in portal on a private bus
   procps passwd util-linux dbus-daemon gir1.2-glib-2.0
+  # two machines sharing the data file's folder: a real sync engine, its REST API by curl
+  syncthing curl
   # installing and packaging: validators of the desktop entry and metainfo, manual pages,
   # dpkg-shlibdeps for the package's dependencies, lintian for the package's checks
   desktop-file-utils appstream man-db dpkg-dev lintian
