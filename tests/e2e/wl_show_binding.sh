@@ -28,8 +28,8 @@ wl_focus_other
 binding_show "behind another window"
 
 wl_run swaymsg workspace 2 >/dev/null
-wl_spawn "$E2E_ARTEFACTS/foot2.log" foot --app-id=wl-other2 --title=wl-other2 sh -c 'sleep 1000'
-e2e_poll "$E2E_TIMEOUT" "the other window on workspace 2" wl_focused_is wl-other2
+wl_spawn "$E2E_ARTEFACTS/foot2.log" foot --app-id=wl-second --title=wl-second sh -c 'sleep 1000'
+e2e_poll "$E2E_TIMEOUT" "the other window on workspace 2" wl_focused_is wl-second
 binding_show "on another workspace"
 
 # --toggle in front minimises (sway shows a minimised window as it was, Qt keeps it
