@@ -98,6 +98,11 @@ kwin_active_is_wayland() { [[ "$(kwin_active)" == 0 ]]; }
 # (its own runtime folder, so no hand-over) on the Qt Wayland platform, on a copy of the
 # data. (foot stops with a floating-point error on KWin's virtual output.)
 kwin_other() {
+    kwin_other_spawn "$1"
+    e2e_poll "$E2E_TIMEOUT" "$1, a Wayland window, to take the focus" kwin_active_is_wayland
+}
+# kwin_other_spawn NAME: starts that window; its process id in KWIN_OTHER_PID.
+kwin_other_spawn() {
     local other="$E2E_WORK/$1" runtime socket
     runtime="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^XDG_RUNTIME_DIR=//p')"
     socket="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^WAYLAND_DISPLAY=//p')"
@@ -108,5 +113,5 @@ kwin_other() {
     wl_spawn "$E2E_ARTEFACTS/$1.log" env XDG_RUNTIME_DIR="$other/run" \
         WAYLAND_DISPLAY="$runtime/$socket" QT_QPA_PLATFORM=wayland \
         XDG_DATA_HOME="$other/data" "$E2E_PROG" "$other/data/other.dat"
-    e2e_poll "$E2E_TIMEOUT" "$1, a Wayland window, to take the focus" kwin_active_is_wayland
+    KWIN_OTHER_PID="$E2E_LAST_PID"
 }
