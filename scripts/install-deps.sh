@@ -23,6 +23,8 @@ PACKAGES=(
   # notification server, a native window, Wayland clipboard clients, screenshots, the Qt
   # Wayland platform; setpriv/runuser (util-linux) run the session as an unprivileged user
   sway xwayland mako-notifier foot wl-clipboard grim qt6-wayland util-linux dbus-bin
+  # a headless KDE Plasma compositor (kwin_wayland --virtual, Xwayland) for its case
+  kwin-wayland
   # a launcher's activation token for the cases (wl_token)
   libwayland-dev libwayland-bin wayland-protocols
   # one program per user (pgrep, another user), the stand-in portal on a private bus

@@ -5,6 +5,7 @@
 #include "app/UnaskedEnd.h"
 #include "components/Fonts.h"
 #include "components/PanelButtonAccessible.h"
+#include "core/desktop/DesktopKind.h"
 #include "core/settings/AppDir.h"
 #include "core/settings/CommandLine.h"
 #include "core/settings/StartFile.h"
@@ -126,6 +127,8 @@ quorix::WatchChoice ChooseClipboard(std::unique_ptr<quorix::WaylandClipboard>& w
     session.XDisplay = EnvSet("DISPLAY");
     if (const char* p = std::getenv("QT_QPA_PLATFORM"))
         session.QtPlatform = p;
+    if (const char* d = std::getenv("XDG_CURRENT_DESKTOP"))
+        session.Kde = quorix::DesktopOf(d, false) == quorix::DesktopKind::Kde;
     if (session.Wayland) {
         std::string why;
         wayland = quorix::WaylandClipboard::Connect(nullptr, why);
@@ -200,8 +203,11 @@ int main(int argc, char** argv) {
 
     // The data file is read on a thread of its own while the window system and the window
     // start; the first load takes the records from there.
-    const auto startLoad = std::make_shared<quorix::BackgroundLoad>(
-        quorix::StartDataFileName(param, programFile, quorix::ResolveAppDir(programFile)));
+    const std::string appDir = quorix::ResolveAppDir(programFile);
+    const std::string startFile = quorix::StartDataFileName(param, programFile, appDir);
+    // The first start of an installed program opens empty data, not a missing file.
+    quorix::CreateFirstDataFile(param, startFile, appDir, quorix::AppDirCreatedThisRun());
+    const auto startLoad = std::make_shared<quorix::BackgroundLoad>(startFile);
 
     std::unique_ptr<quorix::WaylandClipboard> waylandClipboard;
     const quorix::WatchChoice watch = ChooseClipboard(waylandClipboard);
@@ -270,9 +276,10 @@ int main(int argc, char** argv) {
     if (!watch.Warning.empty()) {
         // Said once: the program works, but copies made in other windows go unseen.
         std::fprintf(stderr, "QuorixW: %s\n", watch.Warning.c_str());
+        // It holds up nothing: the watch of the program's own windows runs meanwhile.
         prompt.Beep();
-        prompt.MessageBox(quorix::BoxKind::Warning, QString::fromStdString(watch.Warning),
-                          quorix::BoxButtons::Ok);
+        prompt.Notice(quorix::BoxKind::Warning, QStringLiteral("QuorixW"),
+                      QString::fromStdString(watch.Warning));
     }
     const int rc = QApplication::exec();
     requests.SetForm(nullptr);

@@ -144,8 +144,9 @@ public:
 
     // --- hot key and options (QuorixHotKey.cpp)
     void SetToHotKey();
-    // Where the desktop has no hot keys at all, the program says so once in its run.
-    void SayNoHotKeyOnce();
+    // Where the desktop has no global keys for the program, it advises the desktop's own
+    // binding: once per data folder, and again when the options dialog asks for a key.
+    void SayNoHotKey(unsigned modifiers, unsigned char key);
     void WMHotKey(int id);
     void OptionSetClick();
     // Steps 2 to 6 of the options dialog's OK.
@@ -441,6 +442,7 @@ private:
     std::unique_ptr<WindowStatePort> FOwnWindowState;
     HotKeyPort* FHotKey = nullptr;
     bool FNoHotKeySaid = false;
+    bool FApplyingOptions = false;
     WindowStatePort* FWindowState = nullptr;
     std::unique_ptr<PickNoticePort> FOwnNotice;
     PickNoticePort* FNotice = nullptr;

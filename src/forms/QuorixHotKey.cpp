@@ -2,8 +2,9 @@
 // that chooses it together with the start option.
 #include "components/InvalidOperation.h"
 #include "components/TaskTray.h"
+#include "core/desktop/DesktopKind.h"
+#include "core/desktop/NoticeMemory.h"
 #include "forms/Option.h"
-#include "forms/PickPause.h"
 #include "forms/Quorix.h"
 #include "platform/HotKey.h"
 #include "platform/WindowState.h"
@@ -17,6 +18,17 @@ namespace quorix {
 namespace {
 
 constexpr int kHotKeyId = 100;
+// The name under which the advice about the hot key is remembered in the data folder.
+constexpr char kNoHotKeyNotice[] = "no-global-hotkey";
+
+// The advice for this desktop and the key the settings ask for.
+QString NoHotKeyAdvice(unsigned modifiers, unsigned char key) {
+    const DesktopKind desktop = DesktopOf(qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString(),
+                                          !qEnvironmentVariableIsEmpty("SWAYSOCK"));
+    const KeyBindingText text =
+        KeyBindingTextOf(modifiers & kModControl, modifiers & kModShift, KeyNameOfVirtualKey(key));
+    return QString::fromStdString(NoHotKeyText(desktop, text));
+}
 
 } // namespace
 
@@ -36,21 +48,28 @@ void TQuorixForm::SetToHotKey() {
     default: // "なし" or no choice: no hot key
         return;
     }
-    // A refused key leaves the program without one; nothing is said. A desktop that has
-    // no hot keys at all (Wayland without the portal's shortcuts) is said once.
-    if (!FHotKey->Register(kHotKeyId, modifiers, static_cast<unsigned char>(HotKeyDefKey)))
-        SayNoHotKeyOnce();
+    const auto key = static_cast<unsigned char>(HotKeyDefKey);
+    // A key the desktop refuses (another program holds it) leaves the program without one;
+    // nothing is said. A desktop that has no keys for the program at all is advised of its
+    // own way to bind one.
+    FHotKey->Register(kHotKeyId, modifiers, key);
+    if (FHotKey->NoGlobalKeys())
+        SayNoHotKey(modifiers, key);
 }
 
-void TQuorixForm::SayNoHotKeyOnce() {
-    const QString notice = FHotKey->UnavailableNotice();
-    if (notice.isEmpty() || FNoHotKeySaid)
+void TQuorixForm::SayNoHotKey(unsigned modifiers, unsigned char key) {
+    // Once per data folder, remembered there, and in any case once in a run; again whenever
+    // the options dialog asks for a key that cannot be had.
+    const bool asked = FApplyingOptions;
+    if (!asked && (FNoHotKeySaid || NoticeTold(AppDir, kNoHotKeyNotice)))
         return;
     FNoHotKeySaid = true;
-    // Said from the message loop, once loading is over and the window is there.
-    QTimer::singleShot(0, this, [this, notice] {
-        PickPause pause(*this);
-        FPrompt.MessageBox(BoxKind::Information, notice, BoxButtons::Ok);
+    RememberNotice(AppDir, kNoHotKeyNotice);
+    const QString advice = NoHotKeyAdvice(modifiers, key);
+    // Given from the message loop, once loading is over and the window is there; it holds
+    // up nothing, the clipboard watch least of all.
+    QTimer::singleShot(0, this, [this, advice] {
+        FPrompt.Notice(BoxKind::Information, QStringLiteral("QuorixW HotKey"), advice);
     });
 }
 
@@ -101,7 +120,9 @@ void TQuorixForm::ApplyOptionForm() {
     // An empty key field keeps the key in force.
     if (const char key = HotKeyByte(OptionForm->HotKeyEdit->text()))
         HotKeyDefKey = key;
+    FApplyingOptions = true;
     SetToHotKey();
+    FApplyingOptions = false;
 }
 
 } // namespace quorix

@@ -15,6 +15,7 @@
 #include "platform/HotKey.h"
 #include "platform/PickNotice.h"
 #include "platform/WindowActivation.h"
+#include "platform/WindowPlace.h"
 #include "platform/WindowState.h"
 #include "resources/Resources.h"
 
@@ -162,6 +163,9 @@ void TQuorixForm::Rest() {
     FWindowState->SetSkipTaskbar(*this, ResidentInTray());
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    // Back where the screen shows it whole (the screens may have changed meanwhile).
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        KeepOnScreen(*this);
     FWindowState->BringToFront(*this);
 }
 

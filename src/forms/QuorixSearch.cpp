@@ -31,10 +31,11 @@ void ErrorBox(UserPrompt& prompt, const char* text) {
 } // namespace
 
 void TQuorixForm::SetOuterHeight(int height) {
-    const int client = height - kFrameHeight;
+    // Within the screen: moved up where the taller window would reach below its available
+    // area, the growth cut where the area is lower than the window.
+    const int client = GrowWithinScreen(*this, height);
     setMinimumHeight(client);
     setMaximumHeight(client);
-    resize(width(), client);
 }
 
 void TQuorixForm::AllSearchClick() {

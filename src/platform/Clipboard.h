@@ -15,7 +15,11 @@ namespace quorix {
 // What one reading of the clipboard gave.
 struct ClipReading {
     enum class Result {
-        NoText,   // empty, or no text on it
+        NoText, // something that is no text is on it (an image, say)
+        // Nothing at all: its owner gave it up, or a bridge between the Wayland and the X
+        // clipboard is taking it over (KWin's Xwayland does so as the focus moves). Neither
+        // a copy nor the end of the last one.
+        Empty,
         Secret,   // marked secret by a password manager: its text was not read
         NoAnswer, // the owner did not answer within the bound
         Text,

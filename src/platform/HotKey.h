@@ -25,13 +25,17 @@ public:
     virtual void Unregister(int id) = 0;
     // Called with the identifier when a registered key is pressed.
     std::function<void(int id)> OnPressed;
-    // Where this desktop offers no hot key at all: what the program says about it, once.
-    virtual QString UnavailableNotice() const { return {}; }
+    // True where this desktop offers the program no key that reaches it from everywhere
+    // (Wayland without the portal's shortcuts; Xwayland, where a key grabbed on X's root
+    // window is seen only while an X window has the focus): the user binds
+    // `QuorixW --show` in the desktop's own settings instead.
+    virtual bool NoGlobalKeys() const { return false; }
 };
 
-// The X11 form on the xcb platform; on Wayland the desktop portal's global shortcuts
-// (dbus/PortalHotKey.h), or, where no portal offers them, one that registers nothing and
-// says so; else the one that registers nothing.
+// The X11 form on the xcb platform of an X session; on Wayland (Xwayland included) the
+// desktop portal's global shortcuts (dbus/PortalHotKey.h), or, where no portal offers them,
+// the X11 form under Xwayland and one that registers nothing on a Wayland platform, both
+// with NoGlobalKeys; else the one that registers nothing.
 std::unique_ptr<HotKeyPort> MakeHotKeyPort();
 std::unique_ptr<HotKeyPort> MakeNullHotKeyPort();
 

@@ -10,8 +10,11 @@ ClipReading MemoryClipboard::ReadText(std::size_t limit) {
         r.What = ClipReading::Result::Secret;
         return r;
     }
-    if (!FHasText)
+    if (!FHasText) {
+        if (FEmpty)
+            r.What = ClipReading::Result::Empty;
         return r;
+    }
     ++FTextReads;
     r.Text = ClipTextBytes(FText, limit);
     r.What = r.Text.empty() ? ClipReading::Result::NoText : ClipReading::Result::Text;

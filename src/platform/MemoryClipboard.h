@@ -14,6 +14,7 @@ public:
         FText = text;
         FHasText = true;
         FSecret = false;
+        FEmpty = false;
         FChanged = true;
         ++FSetCount;
     }
@@ -26,6 +27,7 @@ public:
         FText = text;
         FHasText = true;
         FSecret = secret;
+        FEmpty = false;
         FChanged = true;
         if (FSignals)
             ReportChange();
@@ -34,8 +36,20 @@ public:
     void CopyNonText() {
         FText.clear();
         FHasText = false;
+        FEmpty = false;
         FSecret = false;
         FChanged = true;
+    }
+    // The clipboard is left with nothing on it (its owner gave it up), as a bridge between
+    // the Wayland and X clipboards leaves it for a moment while it takes a copy over.
+    void CopyNothing() {
+        FText.clear();
+        FHasText = false;
+        FSecret = false;
+        FEmpty = true;
+        FChanged = true;
+        if (FSignals)
+            ReportChange();
     }
     void SetReportsChanges(bool reports) { FReports = reports; }
     void SetSignalsChanges(bool on) { FSignals = on; }
@@ -49,6 +63,7 @@ private:
     QString FText;
     bool FHasText = false;
     bool FSecret = false;
+    bool FEmpty = false;
     bool FChanged = false;
     bool FReports = true;
     bool FSignals = false;

@@ -64,6 +64,7 @@ ClipReading QtClipboard::ReadText(std::size_t limit) {
     FChanged = false;
     ClipReading r;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    r.What = ClipReading::Result::Empty;
     if (!data)
         return r;
     // Each request below may wait for the owner; after one that took the platform's time
@@ -75,6 +76,9 @@ ClipReading QtClipboard::ReadText(std::size_t limit) {
         r.What = ClipReading::Result::NoAnswer;
         return r;
     }
+    if (formats.isEmpty())
+        return r;
+    r.What = ClipReading::Result::NoText;
     const QString hint = QString::fromLatin1(kPasswordHintType);
     if (formats.contains(hint)) {
         const QByteArray value = data->data(hint);
@@ -95,7 +99,7 @@ ClipReading QtClipboard::ReadText(std::size_t limit) {
         return r;
     }
     r.Text = ClipTextBytes(text, limit);
-    r.What = r.Text.empty() ? ClipReading::Result::NoText : ClipReading::Result::Text;
+    r.What = r.Text.empty() ? ClipReading::Result::Empty : ClipReading::Result::Text;
     return r;
 }
 

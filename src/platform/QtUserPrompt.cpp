@@ -1,5 +1,7 @@
 #include "platform/QtUserPrompt.h"
 
+#include "platform/dbus/DBusNotifications.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -49,6 +51,41 @@ QWidget* QtUserPrompt::DialogParent() const {
     if (FParent && FParent->isVisible())
         return FParent;
     return nullptr;
+}
+
+namespace {
+
+QMessageBox::Icon IconOf(BoxKind kind) {
+    switch (kind) {
+    case BoxKind::Warning:
+        return QMessageBox::Warning;
+    case BoxKind::Error:
+        return QMessageBox::Critical;
+    case BoxKind::Information:
+        return QMessageBox::Information;
+    case BoxKind::Confirmation:
+        return QMessageBox::Question;
+    case BoxKind::Plain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void QtUserPrompt::Notice(BoxKind kind, const QString& summary, const QString& text) {
+    if (NotifyDesktop(summary, text))
+        return;
+    // A box of its own that nobody waits for: the program goes on while it is open.
+    auto* box = new QMessageBox(IconOf(kind), BoxCaption(kind), text, QMessageBox::NoButton,
+                                DialogParent());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setModal(false);
+    QPushButton* ok = box->addButton(QString::fromUtf8(kButtonOk), QMessageBox::AcceptRole);
+    box->setEscapeButton(ok);
+    box->setDefaultButton(ok);
+    box->show();
 }
 
 BoxAnswer QtUserPrompt::MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) {

@@ -14,6 +14,7 @@ public:
 
     void Beep() override;
     BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    void Notice(BoxKind kind, const QString& summary, const QString& text) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& initial) override;
     std::optional<QString> OpenFileName(const FileDialogOptions& options) override;

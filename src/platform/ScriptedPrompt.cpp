@@ -13,6 +13,23 @@ QStringList ScriptedPrompt::BoxTexts() const {
     return out;
 }
 
+QStringList ScriptedPrompt::NoticeTexts() const {
+    QStringList out;
+    for (const auto& e : FEvents)
+        if (e.What == PromptEvent::Type::Notice)
+            out << e.Text;
+    return out;
+}
+
+void ScriptedPrompt::Notice(BoxKind kind, const QString& summary, const QString& text) {
+    PromptEvent e;
+    e.What = PromptEvent::Type::Notice;
+    e.Kind = kind;
+    e.Text = text;
+    e.Caption = summary;
+    FEvents.push_back(e);
+}
+
 int ScriptedPrompt::BeepCount() const {
     int n = 0;
     for (const auto& e : FEvents)

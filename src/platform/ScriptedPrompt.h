@@ -11,7 +11,7 @@
 namespace quorix {
 
 struct PromptEvent {
-    enum class Type { Beep, Box, Input, OpenDialog, SaveDialog, Modal };
+    enum class Type { Beep, Box, Input, OpenDialog, SaveDialog, Modal, Notice };
     Type What = Type::Beep;
     BoxKind Kind = BoxKind::Plain; // boxes
     BoxButtons Buttons = BoxButtons::Ok;
@@ -42,6 +42,8 @@ public:
     const std::vector<PromptEvent>& Events() const { return FEvents; }
     // The texts of the boxes shown, in order.
     QStringList BoxTexts() const;
+    // The texts of the notices given (which hold nothing up), in order.
+    QStringList NoticeTexts() const;
     int BeepCount() const;
     // Prompts that found no queued answer, and answers left unused.
     int Unexpected() const { return FUnexpected; }
@@ -53,6 +55,7 @@ public:
 
     void Beep() override;
     BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    void Notice(BoxKind kind, const QString& summary, const QString& text) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& initial) override;
     std::optional<QString> OpenFileName(const FileDialogOptions& options) override;

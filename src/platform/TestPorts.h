@@ -20,6 +20,9 @@ public:
     int Registrations = 0;
     int Unregistrations = 0;
     bool Refuse = false;
+    // A desktop without global keys for the program (Wayland without the portal's shortcuts).
+    bool NoGlobal = false;
+    bool NoGlobalKeys() const override { return NoGlobal; }
 
     bool Register(int id, unsigned modifiers, unsigned virtualKey) override {
         ++Registrations;

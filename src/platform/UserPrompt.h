@@ -46,6 +46,10 @@ public:
     // The warning beep that precedes most warnings, refusals and questions.
     virtual void Beep() = 0;
     virtual BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) = 0;
+    // A notice that holds up nothing (the clipboard watch goes on while it is shown): a
+    // desktop notification where a notification server is there, else a box of `kind` that
+    // is not modal. Returns at once.
+    virtual void Notice(BoxKind kind, const QString& summary, const QString& text) = 0;
     // The typed text, or nothing when cancelled.
     virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                             const QString& initial) = 0;

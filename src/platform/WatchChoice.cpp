@@ -15,6 +15,7 @@ WatchChoice ChooseWatch(const WatchSession& session) {
         return choice; // X11, or a platform without a desktop (tests): Qt's clipboard serves
     if (session.DataControl) {
         choice.UseWayland = true;
+        choice.ForceXcb = session.Kde && session.QtPlatform.empty() && session.XDisplay;
         return choice;
     }
     const std::string& platform = session.QtPlatform;

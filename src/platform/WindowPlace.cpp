@@ -1,5 +1,7 @@
 #include "platform/WindowPlace.h"
 
+#include "core/desktop/WindowGrowth.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -19,8 +21,8 @@ std::function<QList<QRect>()>& AreaSource() {
 // and with the frame the platform reports where that reaches further.
 QRect OuterOf(const QWidget& window) {
     const QRect client = window.geometry();
-    const QRect outer(client.x() - kFrameLeft, client.y() - kFrameTop,
-                      client.width() + kFrameWidth, client.height() + kFrameHeight);
+    const QRect outer(client.x() - kFrameLeft, client.y() - kFrameTop, client.width() + kFrameWidth,
+                      client.height() + kFrameHeight);
     return window.isVisible() ? outer.united(window.frameGeometry()) : outer;
 }
 
@@ -59,6 +61,48 @@ QList<QRect> ScreenAreas() {
 
 void SetScreenAreaSource(std::function<QList<QRect>()> source) {
     AreaSource() = std::move(source);
+}
+
+namespace {
+
+// The area `outer` overlaps most (with no overlap, the nearest); null when there is none.
+QRect AreaOf(const QRect& outer, const QList<QRect>& areas) {
+    const QRect* best = nullptr;
+    long long bestOverlap = -1;
+    long long bestDistance = LLONG_MAX;
+    for (const QRect& a : areas) {
+        if (a.isEmpty())
+            continue;
+        const QRect common = a.intersected(outer);
+        const long long overlap =
+            common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+        const long long distance = Distance(outer, a);
+        if (overlap > bestOverlap || (overlap == bestOverlap && distance < bestDistance)) {
+            best = &a;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    return best ? *best : QRect();
+}
+
+WinRect ToWin(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
+
+int GrowWithinScreen(QWidget& window, int outerHeight) {
+    const QRect outer = OuterOf(window);
+    const QRect client = window.geometry();
+    const int frame = outer.height() - client.height();
+    const WinRect grown = GrowWithin(ToWin(outer), outerHeight - kFrameHeight + frame,
+                                     ToWin(AreaOf(outer, ScreenAreas())));
+    const int height = grown.H - frame;
+    window.setMinimumHeight(std::min(window.minimumHeight(), height));
+    window.setMaximumHeight(std::max(window.maximumHeight(), height));
+    window.setGeometry(client.x(), client.y() + grown.Y - outer.y(), client.width(), height);
+    return height;
 }
 
 QRect FitOnScreens(const QRect& outer, const QList<QRect>& areas) {

@@ -52,6 +52,11 @@ void SetScreenAreaSource(std::function<QList<QRect>()> source);
 // areas it stays.
 QRect FitOnScreens(const QRect& outer, const QList<QRect>& areas);
 
+// Gives a top-level window the outer height `outerHeight` within the available area of its
+// screen (GrowWithin): moved up where it would reach below the area, its growth cut where
+// it is taller than the area. Returns the client height the window was given.
+int GrowWithinScreen(QWidget& window, int outerHeight);
+
 // Moves (and only if it cannot fit, shrinks) a top-level window so that its outer rectangle,
 // frame included, lies within the available area of a screen.
 void KeepOnScreen(QWidget& window);

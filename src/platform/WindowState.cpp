@@ -1,13 +1,15 @@
 #include "platform/WindowState.h"
 
 #include "platform/WindowActivation.h"
+#include "platform/sway/SwayIpc.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 
 namespace quorix {
 
-std::unique_ptr<WindowStatePort> MakeX11WindowState(); // WindowStateX11.cpp
+std::unique_ptr<WindowStatePort> MakeX11WindowState();  // WindowStateX11.cpp
+std::unique_ptr<WindowStatePort> MakeSwayWindowState(); // sway/SwayWindowState.cpp
 
 namespace {
 
@@ -38,6 +40,9 @@ std::unique_ptr<WindowStatePort> MakeWindowState() {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         if (auto x11 = MakeX11WindowState())
             return x11;
+    // A native Wayland window in a sway session is focused through sway's IPC.
+    if (OnWaylandPlatform() && !SwaySocketPath().empty())
+        return MakeSwayWindowState();
     return MakePlainWindowState();
 }
 

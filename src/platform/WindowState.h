@@ -23,7 +23,8 @@ public:
     virtual bool InFront() const;
 };
 
-// The X11 form on the xcb platform, else the plain one.
+// The X11 form on the xcb platform, sway's (sway/SwayWindowState.cpp, its IPC) for a native
+// Wayland window in a sway session, else the plain one.
 std::unique_ptr<WindowStatePort> MakeWindowState();
 std::unique_ptr<WindowStatePort> MakePlainWindowState();
 

@@ -8,7 +8,10 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <vector>
 
 namespace quorix {
@@ -23,6 +26,62 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     std::free(r);
     return atom;
 }
+
+// A time stamp of the X server's, as the event of a user's action carries one: window
+// managers take an activation request with time 0 for a buggy client's (mutter says so at
+// every request). Read on a connection of its own, from the notice of a property change on
+// a window of its own, so that Qt's event handling is not disturbed; 0 when it cannot be had.
+class ServerClock {
+public:
+    ~ServerClock() {
+        if (FConn)
+            xcb_disconnect(FConn);
+    }
+
+    xcb_timestamp_t Now() {
+        if (!Open())
+            return XCB_CURRENT_TIME;
+        xcb_change_property(FConn, XCB_PROP_MODE_APPEND, FWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                            8, 0, "");
+        xcb_flush(FConn);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        for (;;) {
+            while (xcb_generic_event_t* ev = xcb_poll_for_event(FConn)) {
+                const bool property = (ev->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+                const xcb_timestamp_t time =
+                    property ? reinterpret_cast<xcb_property_notify_event_t*>(ev)->time : 0;
+                std::free(ev);
+                if (property)
+                    return time;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || xcb_connection_has_error(FConn))
+                return XCB_CURRENT_TIME;
+            pollfd p{xcb_get_file_descriptor(FConn), POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left.count()));
+        }
+    }
+
+private:
+    bool Open() {
+        if (FConn)
+            return !xcb_connection_has_error(FConn);
+        FConn = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(FConn))
+            return false;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(FConn)).data;
+        FWindow = xcb_generate_id(FConn);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(FConn, 0, FWindow, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &mask);
+        return true;
+    }
+
+    xcb_connection_t* FConn = nullptr;
+    xcb_window_t FWindow = 0;
+};
 
 class X11WindowState : public WindowStatePort {
 public:
@@ -57,8 +116,7 @@ public:
         window.raise();
         // Asked as a pager would: window managers grant that without weighing focus
         // stealing, which is what a hot key pressed by the user means.
-        SendToRoot(static_cast<xcb_window_t>(window.winId()), FActive,
-                   {2, XCB_CURRENT_TIME, 0, 0, 0});
+        SendToRoot(static_cast<xcb_window_t>(window.winId()), FActive, {2, FClock.Now(), 0, 0, 0});
         xcb_flush(FConn);
     }
 
@@ -119,6 +177,7 @@ private:
     xcb_window_t FRoot = 0;
     xcb_atom_t FState = 0, FSkipTaskbar = 0, FActive = 0;
     bool FSkip = false;
+    ServerClock FClock;
 };
 
 } // namespace

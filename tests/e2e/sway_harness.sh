@@ -272,14 +272,25 @@ wl_token() {
 }
 
 # wl_members_data COUNT [INI LINES...]: a data file with COUNT records the session's user can
-# write, and its settings file; sets data to its path. No hot key is set (ModFlag 3): the
-# session has no desktop portal, so a hot key would be refused with a notice at start.
+# write, and its settings file; sets data to its path. The program's default options: the
+# hot key Ctrl+A, which the session (no desktop portal) cannot give, so the program advises
+# sway's own binding once, as a notice that holds up nothing.
 wl_members_data() {
     data="$data_dir/members.dat"
     e2e_make_data "$data" "$1"
     shift
-    printf '%s\r\n' "[HotKey]" "ModFlag=3" "$@" >"$data_dir/members.ini"
+    printf '%s\r\n' "$@" >"$data_dir/members.ini"
     wl_own "$data" "$data_dir/members.ini"
+}
+
+# wl_advice: the body of the program's notice about the hot key (empty when none).
+wl_advice() { wl_notifications | awk -F'\t' '$2 == "QuorixW HotKey" {print $3}'; }
+wl_has_advice() { [[ -n "$(wl_advice)" ]]; }
+# wl_take_advice: waits for that notice and dismisses it, so that only pick notices remain.
+wl_take_advice() {
+    e2e_poll "$E2E_TIMEOUT" "the notice about the hot key" wl_has_advice
+    e2e_log "advice: $(wl_advice)"
+    wl_run makoctl dismiss --all
 }
 
 # wl_copy TEXT: copies TEXT as a Wayland client would (wl-copy serves it until replaced).

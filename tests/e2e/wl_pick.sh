@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The clipboard watch in a sway session, the program a native Wayland client and foot in
-# front: a copy of a known ID is picked; a new ID brings its question (and registers
+# front: a copy of a known ID is picked and brings the window forward; a new ID brings its question (and registers
 # nothing until answered); a password manager's copy (marked secret) is passed over unread;
 # a text replaced within 50 ms is seen, and so is its successor.
 source "$(dirname "$0")/sway_harness.sh"
@@ -14,8 +14,10 @@ wl_focus_other
 
 wl_copy "seen abc00001 today"
 e2e_poll "$E2E_TIMEOUT" "the pass of the known ID" wl_passed "known 1 ABC00001"
-wl_focused_is wl-other || e2e_fail "the focus moved: $(wl_focused)"
+# The pick brings the window forward (sway focuses it through its IPC), as on X11.
+e2e_poll "$E2E_TIMEOUT" "the pick to bring the window forward" wl_program_focused
 e2e_screenshot known >/dev/null
+wl_focus_other
 
 # Held for 30 ms, then replaced: both are passed, in order.
 wl_copy "first abc00002 here"

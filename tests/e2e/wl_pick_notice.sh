@@ -17,6 +17,8 @@ before="$(e2e_dump_data "$data")"
 
 wl_start --platform xcb "$data"
 e2e_poll "$E2E_TIMEOUT" "the program's main window" wl_has_main_window
+# The default hot key cannot be had here: advised once, as a notice of its own.
+wl_take_advice
 wl_x_window other-x
 
 wl_copy "seen abc00001 today"

@@ -5,6 +5,9 @@
 # where sway honours the window manager's activation request and no token is needed.
 source "$(dirname "$0")/sway_harness.sh"
 platform="${WL_PLATFORM:-wayland}"
+# The token's own way, as on a wlroots desktop without sway's IPC: in sway the program
+# focuses its window through the IPC whatever the token (wl_show_binding.sh).
+WL_PROG_ENV="SWAYSOCK="
 wl_setup
 wl_members_data 3
 

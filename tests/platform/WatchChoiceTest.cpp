@@ -25,6 +25,10 @@ TEST(WatchChoice, FollowsWhatTheSessionOffers) {
         {"no data-control, user keeps Wayland", {true, false, true, "wayland"}, false, false, true},
         {"no data-control, no Xwayland", {true, false, false, ""}, false, false, true},
         {"tests without a desktop", {true, false, false, "offscreen"}, false, false, false},
+        // KWin raises an Xwayland window when asked, a Wayland one only with a user's token.
+        {"KDE Plasma", {true, true, true, "", true}, true, true, false},
+        {"KDE Plasma, user keeps Wayland", {true, true, true, "wayland", true}, true, false, false},
+        {"KDE Plasma without Xwayland", {true, true, false, "", true}, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

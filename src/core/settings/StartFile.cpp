@@ -1,8 +1,12 @@
 #include "core/settings/StartFile.h"
 
 #include "core/settings/SettingsCatalogue.h"
+#include "core/store/DataFile.h"
 #include "core/store/FileNameCase.h"
+#include "core/store/IdStore.h"
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorix {
@@ -28,6 +32,17 @@ std::string StartDataFileName(const std::optional<std::string>& param,
     if (!param)
         ini.SetDefaultFileName();
     return StartDataFileName(param, ini, appDir);
+}
+
+bool CreateFirstDataFile(const std::optional<std::string>& param, const std::string& dataFile,
+                         const std::string& appDir, bool folderJustCreated) {
+    if (param || !folderJustCreated || appDir.empty() || dataFile != appDir + "IDHANDLE.DAT")
+        return false;
+    struct stat st {};
+    if (::lstat(dataFile.c_str(), &st) == 0 || errno != ENOENT)
+        return false; // something is there (or cannot be told): the load says what
+    const TIdStore empty;
+    return SaveDataFile(dataFile, empty).Ok();
 }
 
 } // namespace quorix

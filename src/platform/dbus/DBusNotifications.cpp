@@ -4,6 +4,7 @@
 #include "platform/wayland/ActivationToken.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -102,6 +103,26 @@ void DBusNotifications::NotificationClosed(uint id, uint) {
         FShownId = 0;
         FToken.clear();
     }
+}
+
+bool NotifyDesktop(const QString& summary, const QString& body) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() ||
+        !bus.interface()->isServiceRegistered(kService).value())
+        return false;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName().isEmpty()
+                                                      ? QStringLiteral("quorixw")
+                                                      : QGuiApplication::desktopFileName());
+    // The program's own texts, without markup; line breaks as the servers take them.
+    QString text = body;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    call << QStringLiteral("QuorixW") << uint(0) << QStringLiteral("quorixw") << summary << text
+         << QStringList() << hints << int(0);
+    bus.asyncCall(call);
+    return true;
 }
 
 std::unique_ptr<PickNoticePort> MakePickNotice() {

@@ -29,4 +29,8 @@ private:
     bool FMarkup = true; // until the server says otherwise
 };
 
+// A notice of its own (not replaced by the pick notices) through the notification server on
+// the session bus: false, and nothing sent, when no server is there.
+bool NotifyDesktop(const QString& summary, const QString& body);
+
 } // namespace quorix

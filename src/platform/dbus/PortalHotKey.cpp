@@ -11,12 +11,7 @@
 
 #include <utility>
 
-namespace {
-
-struct PortalShortcut {
-    QString Id;
-    QVariantMap Properties;
-};
+namespace quorix {
 
 QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& s) {
     arg.beginStructure();
@@ -32,11 +27,6 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut& s) {
     return arg;
 }
 
-} // namespace
-
-Q_DECLARE_METATYPE(PortalShortcut)
-
-namespace quorix {
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -52,7 +42,7 @@ class NoPortalHotKey : public HotKeyPort {
 public:
     bool Register(int, unsigned, unsigned) override { return false; }
     void Unregister(int) override {}
-    QString UnavailableNotice() const override { return NoPortalHotKeyText(); }
+    bool NoGlobalKeys() const override { return true; }
 };
 
 // The session handle of a CreateSession answer: a text in the interface's first version,
@@ -65,11 +55,6 @@ QString SessionOf(const QVariantMap& results) {
 }
 
 } // namespace
-
-QString NoPortalHotKeyText() {
-    return QStringLiteral("このﾃﾞｽｸﾄｯﾌﾟではHotKeyを登録できません。\r\n"
-                          "ﾃﾞｽｸﾄｯﾌﾟのｷｰ設定で「QuorixW --show」を割り当てて下さい。");
-}
 
 QString PortalTrigger(unsigned modifiers, unsigned virtualKey) {
     const std::string key = KeyNameOfVirtualKey(virtualKey);
@@ -106,11 +91,29 @@ PortalHotKey::PortalHotKey(const QDBusConnection& bus, QObject* parent)
 
     FBus.connect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
                  SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    // The session is created with the first key registered: it goes with the session.
+}
 
+PortalShortcut PortalHotKey::Shortcut() const {
+    PortalShortcut s;
+    s.Id = QString::fromLatin1(kPortalShortcutId);
+    s.Properties.insert(QStringLiteral("description"), QString::fromUtf8(kPortalShortcutText));
+    s.Properties.insert(QStringLiteral("preferred_trigger"), FTrigger);
+    return s;
+}
+
+void PortalHotKey::CreateSession() {
+    // The shortcut goes with the session as well as with BindShortcuts: KDE's portal (5.27
+    // up to 6.0) binds only the shortcuts given when the session is created, and answers
+    // BindShortcuts with an empty list.
+    FCreating = true;
+    FSessionTrigger = FTrigger;
     QVariantMap options;
     QDBusMessage create = RequestCall(QStringLiteral("CreateSession"),
                                       SLOT(CreateSessionResponse(uint, QVariantMap)), options);
     options.insert(QStringLiteral("session_handle_token"), NewToken());
+    options.insert(QStringLiteral("shortcuts"),
+                   QVariant::fromValue(QList<PortalShortcut>{Shortcut()}));
     create << options;
     FBus.asyncCall(create, kCallTimeoutMs);
 }
@@ -137,6 +140,7 @@ QString PortalHotKey::RequestPath(const QString& token) const {
 }
 
 void PortalHotKey::CreateSessionResponse(uint response, const QVariantMap& results) {
+    FCreating = false;
     if (response != 0)
         return; // refused: no hot key, as when a desktop refuses a key
     FSession = SessionOf(results);
@@ -157,15 +161,14 @@ bool PortalHotKey::Register(int id, unsigned modifiers, unsigned virtualKey) {
     FBindPending = true;
     if (!FSession.isEmpty())
         Bind();
+    else if (!FCreating)
+        CreateSession();
     return true;
 }
 
 void PortalHotKey::Bind() {
     FBindPending = false;
-    PortalShortcut s;
-    s.Id = QString::fromLatin1(kPortalShortcutId);
-    s.Properties.insert(QStringLiteral("description"), QString::fromUtf8(kPortalShortcutText));
-    s.Properties.insert(QStringLiteral("preferred_trigger"), FTrigger);
+    const PortalShortcut s = Shortcut();
     QVariantMap options;
     QDBusMessage bind = RequestCall(QStringLiteral("BindShortcuts"),
                                     SLOT(BindResponse(uint, QVariantMap)), options);
@@ -174,9 +177,26 @@ void PortalHotKey::Bind() {
     FBus.asyncCall(bind, kCallTimeoutMs);
 }
 
-void PortalHotKey::BindResponse(uint, const QVariantMap&) {
+void PortalHotKey::BindResponse(uint response, const QVariantMap& results) {
     // What the desktop finally bound is its own affair (it may ask the user); a refused
     // binding leaves the program without a hot key and nothing is said, as for X11.
+    // KDE's portal answers with an empty list and binds nothing: a key other than the one
+    // the session was created with needs a session of its own.
+    if (response != 0 || !results.contains(QStringLiteral("shortcuts")))
+        return;
+    const QVariant bound = results.value(QStringLiteral("shortcuts"));
+    const bool none =
+        bound.canConvert<QDBusArgument>()
+            ? qdbus_cast<QList<PortalShortcut>>(bound.value<QDBusArgument>()).isEmpty()
+            : bound.value<QList<PortalShortcut>>().isEmpty();
+    if (!none || FTrigger == FSessionTrigger || FCreating)
+        return;
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        kService, FSession, QStringLiteral("org.freedesktop.portal.Session"),
+        QStringLiteral("Close"));
+    FBus.asyncCall(close, kCallTimeoutMs);
+    FSession.clear();
+    CreateSession();
 }
 
 void PortalHotKey::Unregister(int id) {
@@ -194,10 +214,6 @@ void PortalHotKey::Activated(const QDBusObjectPath& session, const QString& shor
     SetPendingActivationToken(options.value(QStringLiteral("activation_token")).toString());
     if (OnPressed)
         OnPressed(FId);
-}
-
-QString PortalHotKey::UnavailableNotice() const {
-    return FAvailable ? QString() : NoPortalHotKeyText();
 }
 
 std::unique_ptr<HotKeyPort> MakePortalHotKeyPort(const QDBusConnection& bus) {

@@ -17,9 +17,18 @@
 #include <QObject>
 #include <QVariantMap>
 
+class QDBusArgument;
 class QDBusObjectPath;
 
 namespace quorix {
+
+// One shortcut as the portal takes it, (sa{sv}): its id and its properties.
+struct PortalShortcut {
+    QString Id;
+    QVariantMap Properties;
+};
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& s);
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut& s);
 
 // The application id the portal knows the program by: the desktop entry's name.
 inline constexpr char kPortalAppId[] = "org.quorixw.QuorixW";
@@ -44,7 +53,7 @@ public:
 
     bool Register(int id, unsigned modifiers, unsigned virtualKey) override;
     void Unregister(int id) override;
-    QString UnavailableNotice() const override;
+    bool NoGlobalKeys() const override { return !FAvailable; }
 
 private slots:
     void CreateSessionResponse(uint response, const QVariantMap& results);
@@ -59,6 +68,8 @@ private:
     QString NewToken();
     QString RequestPath(const QString& token) const;
     void Bind();
+    void CreateSession();
+    PortalShortcut Shortcut() const;
 
     QDBusConnection FBus;
     bool FAvailable = false;
@@ -66,14 +77,15 @@ private:
     int FId = -1;     // the identifier of the registered key; -1: none
     QString FTrigger; // its preferred trigger
     bool FBindPending = false;
+    bool FCreating = false;  // a CreateSession is on its way
+    QString FSessionTrigger; // the trigger the session was created with
     int FTokens = 0;
 };
 
-// The text said once where no portal offers global shortcuts.
-QString NoPortalHotKeyText();
-
 // The portal's form on the session bus when a portal offers global shortcuts, else one that
-// registers nothing and says so (UnavailableNotice).
+// registers nothing (NoGlobalKeys).
 std::unique_ptr<HotKeyPort> MakePortalHotKeyPort(const QDBusConnection& bus);
 
 } // namespace quorix
+
+Q_DECLARE_METATYPE(quorix::PortalShortcut)

@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace quorix;
 using namespace quorix::test;
@@ -180,6 +183,83 @@ private slots:
         QVERIFY(f.TaskTrayExec->isChecked()); // the ticks had changed already
         QCOMPARE(f.HotKeyModFlag, 0);
         QCOMPARE(Registered(p.HotKey), QStringLiteral("2+41"));
+    }
+
+    // Where the desktop has no global keys, the desktop's own binding is advised: once per
+    // data folder, remembered there across starts, and again only when the options dialog
+    // asks for a key that cannot be had. The advice holds up nothing.
+    void withoutGlobalKeysTheAdviceComesOncePerDataFolder() {
+        ResidentProgram p;
+        p.HotKey.NoGlobal = true;
+        TQuorixForm& f = p.Start();
+        QTRY_COMPARE(p.Prompt.NoticeTexts().size(), 1);
+        const QString advice = p.Prompt.NoticeTexts().first();
+        QVERIFY2(advice.contains(QStringLiteral("QuorixW --show")), qPrintable(advice));
+        QVERIFY2(advice.contains(QStringLiteral("Ctrl+A")) ||
+                     advice.contains(QStringLiteral("ctrl+a")),
+                 qPrintable(advice));
+        QVERIFY(p.Prompt.BoxTexts().isEmpty());
+        QVERIFY(!f.PickPaused());
+        QVERIFY(f.PickTimer->isActive());
+
+        struct Step {
+            const char* What;
+            std::function<void()> Act;
+            int Notices; // given so far
+        } steps[] = {
+            {"a switch of data file", [&] { f.SetToHotKey(); }, 1},
+            {"the options dialog without a key: nothing to advise",
+             [&] {
+                 p.Options->HotKeySetCombo->setCurrentIndex(3);
+                 f.ApplyOptionForm();
+             },
+             1},
+            {"the options dialog asks for a key",
+             [&] {
+                 p.Options->HotKeySetCombo->setCurrentIndex(2);
+                 p.Options->HotKeyEdit->setText(QStringLiteral("Q"));
+                 f.ApplyOptionForm();
+             },
+             2},
+            {"and once more", [&] { f.ApplyOptionForm(); }, 3},
+            {"a switch after that", [&] { f.SetToHotKey(); }, 3},
+        };
+        for (const Step& s : steps) {
+            s.Act();
+            QTest::qWait(20);
+            QVERIFY2(p.Prompt.NoticeTexts().size() == s.Notices, s.What);
+        }
+        QVERIFY(p.Prompt.NoticeTexts().last().contains(QStringLiteral("Shift+Q")) ||
+                p.Prompt.NoticeTexts().last().contains(QStringLiteral("shift+q")));
+
+        // The next start in the same data folder remembers it.
+        p.Form->OptionForm = nullptr;
+        p.Form.reset();
+        p.Prompt.Clear();
+        FormEnv env = p.Env();
+        env.HotKey = &p.HotKey;
+        env.WindowState = &p.WindowState;
+        auto again = std::make_unique<TQuorixForm>(env);
+        again->FormCreate();
+        QTest::qWait(20);
+        QVERIFY(p.Prompt.NoticeTexts().isEmpty());
+        again.reset();
+
+        // Another data folder is advised anew.
+        ResidentProgram other;
+        other.HotKey.NoGlobal = true;
+        other.Start();
+        QTRY_COMPARE(other.Prompt.NoticeTexts().size(), 1);
+    }
+
+    // A desktop that has global keys says nothing, also when it refuses one.
+    void withGlobalKeysNothingIsAdvised() {
+        ResidentProgram p;
+        p.HotKey.Refuse = true;
+        TQuorixForm& f = p.Start();
+        f.ApplyOptionForm();
+        QTest::qWait(20);
+        QVERIFY(p.Prompt.NoticeTexts().isEmpty());
     }
 
     void closingReleasesTheHotKey() {

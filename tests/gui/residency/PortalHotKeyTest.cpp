@@ -35,7 +35,8 @@ struct PrivateBus {
     QString Log;
     QString Name;
 
-    bool Start(bool withPortal) {
+    // `mode` "kde": the stand-in answers as KDE's portal of Plasma 5.27 to 6.0.
+    bool Start(bool withPortal, const QString& mode = {}) {
         QFile config(Dir.filePath(QStringLiteral("bus.conf")));
         if (!config.open(QIODevice::WriteOnly))
             return false;
@@ -65,8 +66,10 @@ struct PrivateBus {
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Address);
         StandIn.setProcessEnvironment(env);
         StandIn.setProcessChannelMode(QProcess::ForwardedChannels);
-        StandIn.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral(QUORIX_PORTAL_STANDIN), Log});
+        QStringList args{QStringLiteral(QUORIX_PORTAL_STANDIN), Log};
+        if (!mode.isEmpty())
+            args << mode;
+        StandIn.start(QStringLiteral("/usr/bin/python3"), args);
         if (!StandIn.waitForStarted(5000))
             return false;
         for (int i = 0; i < 200; ++i) {
@@ -229,22 +232,74 @@ private slots:
         TakePendingActivationToken();
     }
 
-    void withoutAPortalTheProgramSaysSoOnce() {
+    // KDE's portal (Plasma 5.27 to 6.0) binds only the shortcuts given when the session is
+    // created: the key goes with CreateSession, and a new key comes with a new session.
+    void kdesPortalBindsTheKeyGivenWithTheSession() {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QFAIL("dbus-daemon is not installed (scripts/install-deps.sh installs it)");
+        PrivateBus bus;
+        QVERIFY(bus.Start(true, QStringLiteral("kde")));
+        PortalProgram p;
+        TQuorixForm& f =
+            p.Start(MakePortalHotKeyPort(bus.Bus()), "[HotKey]\r\nModFlag=2\r\nDefKey=Q\r\n");
+        auto sessionTriggers = [&] {
+            QStringList out;
+            for (const QJsonObject& c : bus.Calls())
+                if (c.value(QStringLiteral("call")).toString() == QLatin1String("CreateSession"))
+                    out << c.value(QStringLiteral("options"))
+                               .toObject()
+                               .value(QStringLiteral("shortcuts"))
+                               .toArray()
+                               .at(0)
+                               .toArray()
+                               .at(1)
+                               .toObject()
+                               .value(QStringLiteral("preferred_trigger"))
+                               .toString();
+            return out;
+        };
+        QTRY_COMPARE(sessionTriggers(), QStringList{QStringLiteral("CTRL+SHIFT+q")});
+        QTRY_COMPARE(bus.CallNames().count(QStringLiteral("BindShortcuts")), 1);
+
+        f.ApplicationMinimize();
+        bus.Press(QStringLiteral("token-k1"));
+        QTRY_VERIFY(!f.Minimised());
+        QCOMPARE(TakePendingActivationToken(), QStringLiteral("token-k1"));
+
+        // Another key: the empty answer to BindShortcuts ends the session, a new one binds it.
+        p.Options->HotKeySetCombo->setCurrentIndex(0);
+        p.Options->HotKeyEdit->setText(QStringLiteral("Z"));
+        f.ApplyOptionForm();
+        QTRY_COMPARE(sessionTriggers(),
+                     (QStringList{QStringLiteral("CTRL+SHIFT+q"), QStringLiteral("CTRL+z")}));
+        QVERIFY(bus.CallNames().contains(QStringLiteral("Close")));
+        QTest::qWait(100);
+        f.ApplicationMinimize();
+        bus.Press(QStringLiteral("token-k2"));
+        QTRY_VERIFY(!f.Minimised());
+        QCOMPARE(TakePendingActivationToken(), QStringLiteral("token-k2"));
+        QCOMPARE(sessionTriggers().size(), 2); // the new session's answer asks for nothing more
+    }
+
+    void withoutAPortalTheProgramAdvisesTheDesktopsBinding() {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             QFAIL("dbus-daemon is not installed (scripts/install-deps.sh installs it)");
         PrivateBus bus;
         QVERIFY(bus.Start(false));
         auto port = MakePortalHotKeyPort(bus.Bus());
         QVERIFY(!port->Register(100, kModControl, 'A'));
+        QVERIFY(port->NoGlobalKeys());
         PortalProgram p;
         TQuorixForm& f = p.Start(std::move(port), "[HotKey]\r\nModFlag=0\r\nDefKey=A\r\n");
-        QTRY_COMPARE(p.Prompt.BoxTexts(), QStringList{NoPortalHotKeyText()});
-        QVERIFY(NoPortalHotKeyText().contains(QStringLiteral("QuorixW --show")));
-        // Again from the options dialog, and at a switch of data file: not said again.
-        f.ApplyOptionForm();
+        // A notice that holds up nothing: no box, and the clipboard watch runs.
+        QTRY_COMPARE(p.Prompt.NoticeTexts().size(), 1);
+        QVERIFY(p.Prompt.NoticeTexts().first().contains(QStringLiteral("QuorixW --show")));
+        QVERIFY(p.Prompt.BoxTexts().isEmpty());
+        QVERIFY(f.PickTimer->isActive());
+        // At a switch of data file: not again.
         f.SetToHotKey();
         QTest::qWait(50);
-        QCOMPARE(p.Prompt.BoxTexts().size(), 1);
+        QCOMPARE(p.Prompt.NoticeTexts().size(), 1);
     }
 };
 

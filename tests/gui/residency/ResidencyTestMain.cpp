@@ -17,6 +17,7 @@ QObject* NewHighDensityTest();
 QObject* NewWindowPlaceTest();
 QObject* NewQtTranslationsTest();
 QObject* NewPickNoticeTest();
+QObject* NewOneCopyTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
                        NewHelpAboutTest, NewHighDensityTest, NewWindowPlaceTest,
-                       NewQtTranslationsTest, NewPickNoticeTest}) {
+                       NewQtTranslationsTest, NewPickNoticeTest, NewOneCopyTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

@@ -4,6 +4,7 @@
 // as many units); the program runs these once more at QT_SCALE_FACTOR=2 on its real screen.
 #include "platform/WindowPlace.h"
 #include "ResidencyTestSupport.h"
+#include "components/PnlBtn.h"
 #include "forms/EditIn.h"
 #include "forms/ProBar.h"
 #include "forms/TitleEdit.h"
@@ -126,6 +127,50 @@ private slots:
         const QSize least = f.minimumSize() + QSize(kFrameWidth, kFrameHeight);
         if (least.width() <= area.width() && least.height() <= area.height())
             QVERIFY(area.contains(Outer(f)));
+    }
+
+    // Opening the result and search panel grows the window within the area: moved up where
+    // it would reach below it, its growth cut where the area is lower than the window.
+    void theGrowingWindowStaysOnTheScreen_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<int>("y"); // the outer top before it grows
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("height");
+        QTest::newRow("ratio 1, high: stays") << kRatio1 << 100 << 100 << 499;
+        QTest::newRow("ratio 1, low: moved up") << kRatio1 << 640 << 485 << 499;
+        QTest::newRow("ratio 2, low: moved up") << kRatio2 << 150 << 0 << 492;
+        QTest::newRow("ratio 2, small: cut") << QRect(640, 20, 640, 400) << 60 << 20 << 400;
+    }
+    void theGrowingWindowStaysOnTheScreen() {
+        QFETCH(QRect, area);
+        QFETCH(int, y);
+        QFETCH(int, top);
+        QFETCH(int, height);
+        AreasScope scope({area});
+        ResidentProgram p;
+        TQuorixForm& f = p.Start(PosIni(QRect(area.x() + 10, y, 391, 330)));
+        QCOMPARE(Outer(f).top(), y);
+        f.SearchButton->SetTag(0);
+        f.AllSearchClick();
+        QCOMPARE(Outer(f).top(), top);
+        QCOMPARE(Outer(f).height(), height);
+        QVERIFY(area.contains(Outer(f)));
+        // The height stays fixed at what it was given; closing the panel keeps the top.
+        QCOMPARE(f.minimumHeight(), f.maximumHeight());
+        f.AllSearchClick();
+        QCOMPARE(Outer(f).top(), top);
+        QCOMPARE(Outer(f).height(), 330);
+    }
+
+    // A window restored from the task bar comes back on a screen that shows it whole.
+    void aRestoredWindowLiesOnAScreen() {
+        AreasScope scope({kRatio1});
+        ResidentProgram p;
+        TQuorixForm& f = p.Start();
+        f.ApplicationMinimize();
+        f.setGeometry(kRatio1.right() - 50, kRatio1.bottom() - 40, f.width(), f.height());
+        f.ApplicationRestore();
+        QVERIFY(kRatio1.contains(Outer(f)));
     }
 
     void dialogsLieOnAScreen_data() {

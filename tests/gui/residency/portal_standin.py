@@ -5,9 +5,12 @@ Speaks org.freedesktop.portal.GlobalShortcuts and org.freedesktop.host.portal.Re
 /org/freedesktop/portal/desktop under org.freedesktop.portal.Desktop, answers every request
 through org.freedesktop.portal.Request.Response, and writes each call it receives as one
 JSON line to the log file. org.quorixw.test.StandIn.Press(token) emits Activated for the
-last session's shortcut "show" with that activation token.
+last session's shortcut "show" with that activation token. With "kde", it answers as KDE's
+portal does from Plasma 5.27 up to 6.0: only the shortcuts given in CreateSession's options
+are bound, and BindShortcuts answers with an empty list; a session is closed through
+org.freedesktop.portal.Session.Close.
 
-    portal_standin.py LOGFILE
+    portal_standin.py LOGFILE [kde]
 """
 import json
 import sys
@@ -42,6 +45,9 @@ XML = """
       <arg type="a{sv}" name="options" direction="in"/>
     </method>
   </interface>
+  <interface name="org.freedesktop.portal.Session">
+    <method name="Close"/>
+  </interface>
   <interface name="org.quorixw.test.StandIn">
     <method name="Press">
       <arg type="s" name="token" direction="in"/>
@@ -52,7 +58,8 @@ XML = """
 
 PATH = "/org/freedesktop/portal/desktop"
 log = open(sys.argv[1], "a", buffering=1)
-state = {"session": None}
+KDE = len(sys.argv) > 2 and sys.argv[2] == "kde"
+state = {"session": None, "bound": []}
 
 
 def record(**entry):
@@ -83,6 +90,9 @@ def on_call(conn, sender, path, iface, method, params, invocation):
                                         options.get("session_handle_token", "s"))
         state["session"] = session
         record(call="CreateSession", options=options)
+        if KDE:
+            state["bound"] = [s[0] for s in options.get("shortcuts", [])]
+            conn.register_object(session, state["session_iface"], on_call, None, None)
         handle = request_path(sender, options.get("handle_token", "t"))
         invocation.return_value(GLib.Variant("(o)", (handle,)))
         respond(conn, handle, {"session_handle": GLib.Variant("s", session)})
@@ -91,9 +101,21 @@ def on_call(conn, sender, path, iface, method, params, invocation):
         record(call="BindShortcuts", session=session, shortcuts=shortcuts, parent=parent)
         handle = request_path(sender, options.get("handle_token", "b"))
         invocation.return_value(GLib.Variant("(o)", (handle,)))
-        respond(conn, handle, {})
+        if KDE:
+            respond(conn, handle, {"shortcuts": GLib.Variant("a(sa{sv})", [])})
+        else:
+            state["bound"] = [s[0] for s in shortcuts]
+            respond(conn, handle, {})
+    elif method == "Close":
+        record(call="Close", session=path)
+        if state["session"] == path:
+            state["session"] = None
+        invocation.return_value(None)
     elif method == "Press":
         record(call="Press", token=args[0])
+        if "show" not in state["bound"]:
+            invocation.return_value(None)
+            return
         conn.emit_signal(None, PATH, "org.freedesktop.portal.GlobalShortcuts", "Activated",
                          GLib.Variant("(osta{sv})", (state["session"] or "/", "show", 1,
                                                      {"activation_token": GLib.Variant("s", args[0])})))
@@ -107,6 +129,9 @@ def on_get(conn, sender, path, iface, prop):
 def on_bus(conn, name):
     info = Gio.DBusNodeInfo.new_for_xml(XML)
     for iface in info.interfaces:
+        if iface.name == "org.freedesktop.portal.Session":
+            state["session_iface"] = iface
+            continue
         conn.register_object(PATH, iface, on_call, on_get, None)
 
 

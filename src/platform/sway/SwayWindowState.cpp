@@ -1,0 +1,92 @@
+// The window state in a sway session on Qt's Wayland platform. sway gives the focus to a
+// window that asks for it only with an activation token from the user's action (and then
+// only on a visible workspace, by its focus_on_window_activation); a request that comes
+// from the user's own key binding (`QuorixW --show`), a pick or the portal carries none. A
+// focus command through sway's IPC is carried out always: the window is found in sway's
+// tree by this process's id and its title, and focused by its container id.
+#include "platform/WindowActivation.h"
+#include "platform/WindowState.h"
+#include "platform/sway/SwayIpc.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace quorix {
+namespace {
+
+// A window just shown is in sway's tree once it has been mapped: asked again meanwhile.
+constexpr int kRetryMs = 50;
+constexpr int kRetries = 40;
+
+// The container id of this process's window titled `title`; -1 when sway has none.
+qint64 FindContainer(const QJsonObject& node, qint64 pid, const QString& title) {
+    const QString type = node.value(QStringLiteral("type")).toString();
+    if ((type == QLatin1String("con") || type == QLatin1String("floating_con")) &&
+        node.value(QStringLiteral("pid")).toInteger(-1) == pid &&
+        node.value(QStringLiteral("name")).toString() == title)
+        return node.value(QStringLiteral("id")).toInteger(-1);
+    for (const char* key : {"nodes", "floating_nodes"})
+        for (const QJsonValue child : node.value(QLatin1String(key)).toArray()) {
+            const qint64 id = FindContainer(child.toObject(), pid, title);
+            if (id >= 0)
+                return id;
+        }
+    return -1;
+}
+
+class SwayWindowState : public QObject, public WindowStatePort {
+public:
+    void SetSkipTaskbar(QWidget&, bool skip) override { FSkip = skip; }
+    bool SkipTaskbar() const override { return FSkip; }
+
+    void BringToFront(QWidget& window) override {
+        // The token, where one came, for the compositor's own rule; sway's IPC in any case.
+        ActivateWindow(window, TakePendingActivationToken());
+        const int request = ++FRequest;
+        TryFocus(QPointer<QWidget>(window.window()), request, kRetries);
+    }
+
+private:
+    void TryFocus(QPointer<QWidget> window, int request, int triesLeft) {
+        if (!window || request != FRequest || !window->isVisible())
+            return;
+        if (Focus(*window) || triesLeft <= 0)
+            return;
+        QTimer::singleShot(kRetryMs, this, [this, window, request, triesLeft] {
+            TryFocus(window, request, triesLeft - 1);
+        });
+    }
+
+    static bool Focus(const QWidget& window) {
+        std::string tree;
+        if (!GetSwayTree(tree))
+            return false;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(tree));
+        const qint64 id = FindContainer(doc.object(), ::getpid(), window.windowTitle());
+        if (id < 0)
+            return false;
+        std::string reply;
+        if (RunSwayCommand("[con_id=" + std::to_string(id) + "] focus", reply))
+            return true;
+        std::fprintf(stderr, "QuorixW: sway did not focus the window: %s\n", reply.c_str());
+        return true; // refused, not missing: asking again changes nothing
+    }
+
+    bool FSkip = false;
+    int FRequest = 0;
+};
+
+} // namespace
+
+std::unique_ptr<WindowStatePort> MakeSwayWindowState() {
+    return std::make_unique<SwayWindowState>();
+}
+
+} // namespace quorix

@@ -1,0 +1,117 @@
+# End-to-end harness for QuorixW in a headless KDE Plasma compositor (kwin_wayland
+# --virtual with Xwayland), sourced by the KWin cases:
+#
+#   source "$(dirname "$0")/kwin_harness.sh"
+#   kwin_setup                  # user, session bus, KWin with Xwayland
+#   kwin_start ARGS...          # the program as a Plasma session starts it
+#   kwin_active_is_program      # the program's X window is the active one
+#
+# Runs as sway_harness.sh does (an unprivileged user when started as root; a private
+# session bus and runtime folder per case) and shares its helpers (wl_run, wl_spawn,
+# wl_copy, wl_passed, wl_members_data). KWin's program file carries a file capability that a
+# container may refuse to execute: a copy without it is run. Who has the focus is read from
+# outside: KWin keeps _NET_ACTIVE_WINDOW on Xwayland's root window (0 while a native
+# Wayland window is active).
+
+source "$(dirname "${BASH_SOURCE[0]}")/sway_harness.sh"
+
+kwin_setup() {
+    : "${QUORIXW_BIN:?QUORIXW_BIN must name the built QuorixW program}"
+    [[ -x "$QUORIXW_BIN" ]] || e2e_fail "no program at $QUORIXW_BIN"
+    local tool
+    for tool in kwin_wayland foot wl-copy Xwayland dbus-daemon setpriv xprop xdotool; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh)"
+    done
+    E2E_ARTEFACTS="${E2E_ARTEFACTS:-$PWD/e2e-artefacts}/$(basename "$0" .sh)"
+    mkdir -p "$E2E_ARTEFACTS"
+    rm -f "$E2E_ARTEFACTS"/*.log
+
+    wl_user
+    E2E_WORK="$(mktemp -d /tmp/quorixw-kwin.XXXXXX)"
+    chmod 755 "$E2E_WORK"
+    trap e2e_teardown EXIT
+    trap 'exit 130' INT TERM
+    local home="$E2E_WORK/home" runtime="$E2E_WORK/runtime"
+    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$E2E_WORK/data" \
+        "$E2E_WORK/program"
+    mkdir -m 700 "$runtime"
+    cp "$QUORIXW_BIN" "$E2E_WORK/program/QuorixW"
+    cp "$(command -v kwin_wayland)" "$E2E_WORK/program/kwin_wayland"
+    E2E_PROG="$E2E_WORK/program/QuorixW"
+    # No window decorations: without Plasma's own the fallback theme's modules are missing.
+    printf '%s\n' "[org.kde.kdecoration2]" "NoPlugin=true" >"$home/.config/kwinrc"
+    wl_own "$home" "$runtime" "$E2E_WORK/data" "$E2E_WORK/program"
+    data_dir="$E2E_WORK/data"
+    WL_ENV=(HOME="$home" USER="$WL_USER" LOGNAME="$WL_USER" PATH="/usr/local/bin:/usr/bin:/bin"
+        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime"
+        LANG=C.UTF-8 LC_ALL=C.UTF-8)
+
+    local addr_file="$E2E_WORK/bus-address"
+    : >"$addr_file"
+    e2e_spawn "$E2E_ARTEFACTS/dbus.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
+        dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
+        3>"$addr_file"
+    e2e_poll "$E2E_TIMEOUT" "session bus" test -s "$addr_file"
+    WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$addr_file")")
+
+    # KWin, software rendering; its session child writes Xwayland's display and lives as
+    # long as KWin does.
+    e2e_spawn "$E2E_ARTEFACTS/kwin.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" KWIN_COMPOSE=Q \
+        "$E2E_WORK/program/kwin_wayland" --virtual --xwayland --no-lockscreen \
+        --socket wayland-kwin --width 1280 --height 1024 --exit-with-session \
+        "sh -c 'printf %s \"\$DISPLAY\" >$runtime/xdisplay.tmp && mv $runtime/xdisplay.tmp $runtime/xdisplay; while kill -0 \$PPID 2>/dev/null; do sleep 1; done'"
+    e2e_poll "$E2E_TIMEOUT" "Xwayland's display from KWin" test -s "$runtime/xdisplay"
+    WL_ENV+=(WAYLAND_DISPLAY=wayland-kwin DISPLAY="$(cat "$runtime/xdisplay")"
+        XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland)
+    e2e_log "KWin up: $("$E2E_WORK/program/kwin_wayland" --version 2>/dev/null), X display $(cat "$runtime/xdisplay")"
+}
+
+# kwin_start ARGS...: the program as a Plasma session starts it (no QT_QPA_PLATFORM).
+kwin_start() {
+    E2E_PROG_LOG="$E2E_ARTEFACTS/program.log"
+    (cd "$E2E_WORK/data" && exec "${WL_AS[@]}" env -i "${WL_ENV[@]}" QUORIX_TRACE_PICK=1 \
+        "$E2E_PROG" "$@") >>"$E2E_PROG_LOG" 2>&1 &
+    E2E_PROG_PID=$!
+    E2E_PIDS+=("$E2E_PROG_PID")
+}
+
+# kwin_x WINDOW-COMMAND...: an X client command on Xwayland, as the session's user.
+kwin_x() { wl_run "$@"; }
+# kwin_active: the active X window as a decimal id (0: a native Wayland window, or none).
+kwin_active() {
+    printf '%d\n' "$(kwin_x xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"
+}
+# kwin_program_window: a window of the program's on Xwayland (decimal id).
+kwin_program_window() { kwin_x xdotool search --pid "$E2E_PROG_PID" 2>/dev/null | head -n1; }
+kwin_has_program_window() { [[ -n "$(kwin_program_window)" ]]; }
+# kwin_active_is_program: the active window is one of the program's (by its _NET_WM_PID).
+kwin_active_is_program() {
+    local active
+    active="$(kwin_active)"
+    ((active != 0)) &&
+        [[ "$(kwin_x xprop -id "$active" _NET_WM_PID | awk '{print $NF}')" == "$E2E_PROG_PID" ]]
+}
+kwin_active_is_wayland() { [[ "$(kwin_active)" == 0 ]]; }
+
+# kwin_other NAME: a native Wayland window that takes the focus: another QuorixW of its own
+# (its own runtime folder, so no hand-over) on the Qt Wayland platform, on a copy of the
+# data. (foot stops with a floating-point error on KWin's virtual output.)
+kwin_other() {
+    kwin_other_spawn "$1"
+    e2e_poll "$E2E_TIMEOUT" "$1, a Wayland window, to take the focus" kwin_active_is_wayland
+}
+# kwin_other_spawn NAME: starts that window; its process id in KWIN_OTHER_PID.
+kwin_other_spawn() {
+    local other="$E2E_WORK/$1" runtime socket
+    runtime="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^XDG_RUNTIME_DIR=//p')"
+    socket="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^WAYLAND_DISPLAY=//p')"
+    mkdir -p "$other/run" "$other/data"
+    chmod 700 "$other/run"
+    cp "$data" "$other/data/other.dat"
+    wl_own "$other"
+    wl_spawn "$E2E_ARTEFACTS/$1.log" env XDG_RUNTIME_DIR="$other/run" \
+        WAYLAND_DISPLAY="$runtime/$socket" QT_QPA_PLATFORM=wayland \
+        XDG_DATA_HOME="$other/data" "$E2E_PROG" "$other/data/other.dat"
+    KWIN_OTHER_PID="$E2E_LAST_PID"
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# sway: the binding the program advises (`bindsym ctrl+a exec QuorixW --show`) brings the
+# window forward and focused whether it is shown behind another window, on another
+# workspace, minimised or in the tray, run exactly as a key binding runs it (`swaymsg exec`,
+# sway's own default focus_on_window_activation, no activation token of the user's). The
+# program focuses its window through sway's IPC. The advice itself comes once, as a
+# notice that holds up nothing, with the program's default options.
+WL_ACTIVATION=urgent
+source "$(dirname "$0")/sway_harness.sh"
+wl_setup
+wl_members_data 3
+
+wl_start "$data"
+e2e_poll "$E2E_TIMEOUT" "the program's main window" wl_has_main_window
+wl_take_advice
+[[ "$(wl_advice)" == "" ]] || e2e_fail "the advice came twice"
+
+# binding_show WHAT: runs `QuorixW --show` as sway runs a binding, and waits for the focus.
+binding_show() {
+    local started=$SECONDS
+    wl_run swaymsg exec "$E2E_PROG --show" >/dev/null
+    e2e_poll "$E2E_TIMEOUT" "the window to come forward ($1)" wl_program_focused
+    e2e_log "$1: focused after $((SECONDS - started)) s: $(wl_focused)"
+    e2e_screenshot "$(tr ' ' - <<<"$1")" >/dev/null
+}
+
+wl_focus_other
+binding_show "behind another window"
+
+wl_run swaymsg workspace 2 >/dev/null
+wl_spawn "$E2E_ARTEFACTS/foot2.log" foot --app-id=wl-second --title=wl-second sh -c 'sleep 1000'
+e2e_poll "$E2E_TIMEOUT" "the other window on workspace 2" wl_focused_is wl-second
+binding_show "on another workspace"
+
+# --toggle in front minimises (sway shows a minimised window as it was, Qt keeps it
+# minimised); the binding restores it and brings it forward.
+wl_run swaymsg exec "$E2E_PROG --toggle" >/dev/null
+sleep 1
+wl_focus_other
+binding_show "minimised"
+
+# The copies are watched all along: the advice held nothing up.
+wl_focus_other
+wl_copy "seen abc00001 today"
+e2e_poll "$E2E_TIMEOUT" "the pass of the known ID" wl_passed "known 1 ABC00001"
+e2e_poll "$E2E_TIMEOUT" "the pick to bring the window forward" wl_program_focused
