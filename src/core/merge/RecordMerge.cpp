@@ -4,6 +4,7 @@
 #include "core/text/CaseFold.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -17,6 +18,21 @@ constexpr Field kFirstContent = Field::Handle;
 struct IdGroup {
     std::vector<const TIdRecord*> Base, Ours, Theirs;
 };
+
+// A record under its folded ID (IDs are at most 8 bytes), for grouping by ID.
+struct Entry {
+    std::array<char, 8> Key{};
+    std::uint8_t Len = 0;
+    std::uint8_t Side = 0; // 0 base, 1 ours, 2 theirs
+    std::uint32_t At = 0;  // the record's place in its version
+    const TIdRecord* Rec = nullptr;
+};
+
+int CompareKeys(const Entry& a, const Entry& b) {
+    if (const int c = std::memcmp(a.Key.data(), b.Key.data(), std::min(a.Len, b.Len)))
+        return c;
+    return static_cast<int>(a.Len) - static_cast<int>(b.Len);
+}
 
 // One record of each version that the merge takes as the same record; null where that
 // version does not hold it. OursAt / TheirsAt: the places in the group, for the order.
@@ -180,20 +196,48 @@ bool SameContent(const TIdRecord& a, const TIdRecord& b) {
 }
 
 MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs) {
-    // Folded IDs order as the store orders IDs (folded bytes, a shorter prefix first).
-    std::map<Bytes, IdGroup> groups;
+    // Every record of the three versions under its folded ID, sorted as the store orders IDs
+    // (folded bytes, a shorter prefix first), each version's records in their own order.
+    std::vector<Entry> entries;
+    entries.reserve((base ? base->size() : 0) + ours.size() + theirs.size());
+    auto add = [&](const TIdRecord& r, std::uint8_t side, std::size_t at) {
+        Entry e;
+        const BytesView id = r.ID();
+        e.Len = static_cast<std::uint8_t>(std::min(id.size(), e.Key.size()));
+        FoldCaseInto(id.substr(0, e.Len), e.Key.data());
+        e.Side = side;
+        e.At = static_cast<std::uint32_t>(at);
+        e.Rec = &r;
+        entries.push_back(e);
+    };
     if (base)
-        for (const auto& r : *base)
-            groups[FoldCase(r.ID())].Base.push_back(&r);
+        for (std::size_t i = 0; i < base->size(); ++i)
+            add((*base)[i], 0, i);
     for (std::size_t i = 0; i < ours.size(); ++i)
-        groups[FoldCase(ours[i].ID())].Ours.push_back(&ours[i]);
+        add(ours[i], 1, i);
     for (std::size_t i = 0; i < theirs.size(); ++i)
-        groups[FoldCase(theirs[i].ID())].Theirs.push_back(&theirs[i]);
+        add(theirs[i], 2, i);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (const int c = CompareKeys(a, b))
+            return c < 0;
+        return a.Side != b.Side ? a.Side < b.Side : a.At < b.At;
+    });
 
     MergeResult result;
     // Room for every record of both sides: the list is never moved while it grows.
     result.Records.reserve(ours.size() + theirs.size());
-    for (const auto& [key, g] : groups) {
+    IdGroup g;
+    for (std::size_t from = 0; from < entries.size();) {
+        g.Base.clear();
+        g.Ours.clear();
+        g.Theirs.clear();
+        std::size_t to = from;
+        for (; to < entries.size() && CompareKeys(entries[from], entries[to]) == 0; ++to)
+            (entries[to].Side == 0   ? g.Base
+             : entries[to].Side == 1 ? g.Ours
+                                     : g.Theirs)
+                .push_back(entries[to].Rec);
+        from = to;
         for (const Triple& p : PairGroup(g)) {
             const TIdRecord* b = p.B;
             const TIdRecord* o = p.O;
