@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace quorix {
 namespace {
@@ -31,6 +34,23 @@ SaveRoundResult Failed(const IoResult& why) {
     SaveRoundResult r;
     static_cast<IoResult&>(r) = why;
     return r;
+}
+
+// True when the files at `a` and `b` hold the same bytes.
+bool SameFileBytes(const std::string& a, const std::string& b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb)
+        return false;
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    for (;;) {
+        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+        if (fa.gcount() != fb.gcount() ||
+            std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(fa.gcount())) != 0)
+            return false;
+        if (!fa || !fb)
+            return !fa && !fb;
+    }
 }
 
 // Waits up to the missing-file wait for a file at `path` to appear.
@@ -108,12 +128,23 @@ SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
         result.BackupPath = b.Path;
         if (there.Exists && there != expected)
             result.OtherVersion = b.Path;
+        SaveRoundResult failed;
         if (SaveResult w = WriteDataFile(out, records); !w.Ok())
-            return Failed(w);
-        if (const int err = out.Commit())
-            return Failed(err);
-        result.Placed = FileStamp::Of(path);
-        return result;
+            failed = Failed(w);
+        else if (const int err = out.Commit())
+            failed = Failed(err);
+        if (failed.Ok()) {
+            result.Placed = FileStamp::Of(path);
+            return result;
+        }
+        // A failed rewrite puts the old bytes back; say whether the file is as it was.
+        if (SameFileBytes(path, b.Path))
+            failed.Message += "\nﾃﾞｰﾀﾌｧｲﾙ[" + path + "]は変更されていません。";
+        else
+            failed.Message += "\nﾃﾞｰﾀﾌｧｲﾙ[" + path +
+                              "]は壊れている可能性があります。最後の正しい版はﾊﾞｯｸｱｯﾌﾟ[" + b.Path +
+                              "]にあります。";
+        return failed;
     }
     if (SaveResult w = WriteDataFile(out, records); !w.Ok())
         return Failed(w);

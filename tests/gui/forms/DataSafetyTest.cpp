@@ -4,6 +4,7 @@
 #include "FormsTestSupport.h"
 
 #include "core/store/AtomicFile.h"
+#include "core/store/SaveRound.h"
 
 #include <QDir>
 #include <QTest>
@@ -73,6 +74,45 @@ private slots:
         QVERIFY(s.P.Prompt.AllAnswersUsed());
     }
 
+    // Another program (a sync tool) puts its version in place while the window saves, at
+    // each step of the save: that version is merged in and saved too, and told.
+    void aVersionPutInPlaceDuringTheSaveIsMergedAndTold_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("new file written") << QStringLiteral("written");
+        QTest::newRow("backup kept") << QStringLiteral("backup");
+    }
+    void aVersionPutInPlaceDuringTheSaveIsMergedAndTold() {
+        QFETCH(QString, step);
+        Started s;
+        s.F->Store.Insert(Rec("NEW00003", "n"));
+        s.F->DataEdited = true;
+        const std::string theirs = s.P.Path("theirs.dat");
+        WriteData(theirs,
+                  {Rec("AAA00001", "a", "m1"), Rec("BBB00002", "b", "m2"), Rec("SYN00004", "s")});
+        struct Hook {
+            ~Hook() { SetSaveStepHookForTesting(nullptr); }
+        } hook;
+        const std::string at = step.toStdString();
+        SetSaveStepHookForTesting([&](const char* now) {
+            if (at == now) {
+                ::rename(theirs.c_str(), s.Data.c_str());
+                SetSaveStepHookForTesting(nullptr);
+            }
+        });
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        s.P.Prompt.AnswerBox(BoxAnswer::Ok);
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);
+        const QStringList texts = s.P.Prompt.BoxTexts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[1].contains(QStringLiteral("合わせて保存しました")), qPrintable(texts[1]));
+        const std::string saved = ReadAll(s.Data);
+        QVERIFY(saved.find("NEW00003") != std::string::npos);
+        QVERIFY(saved.find("SYN00004") != std::string::npos);
+        QVERIFY(saved.find("AAA00001") != std::string::npos);
+        QVERIFY(!s.F->DataEdited);
+        QCOMPARE(s.F->Store.Count(), 4);
+    }
+
     // The folder takes no temporary file, so the data file is rewritten in place, and that
     // write fails after the header: the failure is told, nothing is taken as saved, and the
     // next save writes every record.
@@ -92,7 +132,11 @@ private slots:
         AtomicFileWriter::InjectFaultForTesting(TIdRecord::kSize + 100, ENOSPC, s.Data);
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
         QCOMPARE(s.F->SaveFile(), SaveOutcome::Failed);
-        QCOMPARE(s.P.Prompt.BoxTexts(), (QStringList{kEditedQuestion, kDiskFull}));
+        // The file is as it was, and the message says so.
+        QCOMPARE(s.P.Prompt.BoxTexts(),
+                 (QStringList{kEditedQuestion, kDiskFull + QStringLiteral("\nﾃﾞｰﾀﾌｧｲﾙ[") +
+                                                   QString::fromStdString(s.Data) +
+                                                   QStringLiteral("]は変更されていません。")}));
         QVERIFY(s.F->DataEdited);
         QVERIFY(s.F->StampChanged);
         QCOMPARE(s.F->Store.Count(), 3);
