@@ -24,12 +24,13 @@ e2e_wait_a11y "list item" "XYZ01234"
 e2e_key "$win" Escape
 e2e_poll "$E2E_TIMEOUT" "Esc to minimise into the tray" res_not_shown "$win"
 
-# Another program writes the data file meanwhile.
-touch -d '-1 minute' "$data"
+# Another program writes the data file while the close's first question is open (a change
+# that comes earlier is merged at once on its arrival, and no question is left for the close).
 changed="ﾃﾞｰﾀﾌｧｲﾙ[$data]は他で変更されています。"$'\r\n'"はい: 他の変更と合わせて保存します。"$'\r\n'"いいえ: 他の変更を捨てて上書きします。"
 
 res_tray_menu_pick 2 2 # 終了
 e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
+touch -d '-1 minute' "$data"
 e2e_press "push button" "はい(Y)"
 e2e_wait_a11y label "$changed"
 e2e_screenshot refuse >/dev/null
@@ -41,6 +42,7 @@ e2e_dump_data "$data" | grep -q '^XYZ01234' && e2e_fail "the refused save wrote 
 
 res_tray_menu_pick 2 2 # 終了
 e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
+touch -d '-2 minute' "$data"
 e2e_press "push button" "はい(Y)"
 e2e_wait_a11y label "$changed"
 # いいえ overwrites.
