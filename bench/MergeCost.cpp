@@ -55,6 +55,19 @@ Cost LoadBoth(const std::string& a, const std::string& b) {
     return Finish(pid, start);
 }
 
+// What any merge must at least do: load both files and save one of them (written, synced).
+Cost LoadBothSaveOne(const std::string& a, const std::string& b, const std::string& to) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TIdStore one, two;
+        const bool ok =
+            LoadDataFile(a, one).Ok() && LoadDataFile(b, two).Ok() && SaveDataFile(to, one).Ok();
+        std::_Exit(ok ? 0 : 1);
+    }
+    return Finish(pid, start);
+}
+
 Cost CliMerge(const std::string& file, const std::string& other) {
     std::vector<std::string> args{QUORIX_CLI, "merge", file, other};
     std::vector<char*> argv;
@@ -105,7 +118,7 @@ int main(int argc, char** argv) {
     }
     const double bytes =
         static_cast<double>(std::filesystem::file_size(ours) + std::filesystem::file_size(theirs));
-    std::vector<double> loadTime, mergeTime;
+    std::vector<double> loadTime, mergeTime, floorTime;
     std::vector<long> loadPeak, mergePeak;
     for (int run = 0; run < runs; ++run) {
         const Cost l = LoadBoth(ours, theirs);
@@ -114,6 +127,7 @@ int main(int argc, char** argv) {
         std::filesystem::copy_file(ours, file, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove_all(dir / "file.dat.backup");
         const Cost m = CliMerge(file, theirs);
+        floorTime.push_back(LoadBothSaveOne(ours, theirs, (dir / "floor.dat").string()).Seconds);
         if (l.PeakKb < 0 || m.PeakKb < 0) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
@@ -132,6 +146,7 @@ int main(int argc, char** argv) {
     std::printf("files: 2 x %d records, %.1f MB together\n", kRecords, bytes / 1e6);
     std::printf("load both (baseline):  %7.3f s  peak %6.1f MB\n", lt,
                 static_cast<double>(Median(loadPeak)) * 1024.0 / 1e6);
+    std::printf("load both, save one:   %7.3f s  (what any merge must do)\n", Median(floorTime));
     std::printf("quorixw-cli merge:     %7.3f s  peak %6.1f MB\n", mt, mp / 1e6);
     std::printf("time   %.2f x the baseline (goal: at most 3 x)   %s\n", mt / lt,
                 mt / lt <= 3.0 ? "ok" : "OVER");

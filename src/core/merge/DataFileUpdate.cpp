@@ -103,7 +103,8 @@ MergeUpdate MergeIntoDataFile(const std::string& path, const std::vector<TIdReco
     LoadResult loaded;
     if (!LockAndLoad(path, options, lock, store, loaded, result))
         return result;
-    result.Merge = MergeRecords(base, store, theirs);
+    // The result points into the store and `theirs`: written out without a copy.
+    result.Merge = MergeRecords(base, store, theirs, MergeOnly::Order);
     const MergeResult& m = result.Merge;
     if (m.Added == 0 && m.Deleted == 0 && m.Merged == 0)
         return result; // nothing to write
@@ -111,7 +112,9 @@ MergeUpdate MergeIntoDataFile(const std::string& path, const std::vector<TIdReco
         return std::optional<std::vector<TIdRecord>>(StoreRecords(store));
     };
     // The merge's records are written as they are, without a store of their own.
-    SaveInRounds(path, m.Records, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, result);
+    SaveInRounds(path, m.Order, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, result);
+    result.Merge.Order.clear();
+    result.Merge.Made.clear();
     return result;
 }
 

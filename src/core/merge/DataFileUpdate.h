@@ -48,7 +48,8 @@ UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
                             const UpdateOptions& options = {});
 
 struct MergeUpdate : UpdateResult {
-    MergeResult Merge; // what the merge did (its records are what was written)
+    MergeResult Merge; // what the merge did (its counts, conflicts and removals; the records
+                       // are in the file)
 };
 
 // Merges `theirs` into the data file at `path` by ID (three-way with `base`, or without one)

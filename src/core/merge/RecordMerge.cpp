@@ -195,7 +195,8 @@ bool SameContent(const TIdRecord& a, const TIdRecord& b) {
     return true;
 }
 
-MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs) {
+MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs,
+                         MergeOnly keep) {
     // Every record of the three versions under its folded ID, sorted as the store orders IDs
     // (folded bytes, a shorter prefix first), each version's records in their own order.
     std::vector<Entry> entries;
@@ -225,7 +226,7 @@ MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, R
 
     MergeResult result;
     // Room for every record of both sides: the list is never moved while it grows.
-    result.Records.reserve(ours.size() + theirs.size());
+    result.Order.reserve(ours.size() + theirs.size());
     IdGroup g;
     for (std::size_t from = 0; from < entries.size();) {
         g.Base.clear();
@@ -251,7 +252,10 @@ MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, R
                     ++result.Merged;
                 if (!fields.empty())
                     result.Conflicts.push_back({Bytes(out.ID()), false, std::move(fields)});
-                result.Records.push_back(out);
+                if (out.Bytes == o->Bytes)
+                    result.Order.push_back(o);
+                else
+                    result.Order.push_back(&result.Made.emplace_back(out));
             } else if (o) {
                 if (b && SameContent(*o, *b)) {
                     ++result.Deleted; // deleted there, untouched here
@@ -260,18 +264,25 @@ MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, R
                     ++result.Kept; // added here, or changed here and deleted there
                     if (b)
                         result.Conflicts.push_back({Bytes(o->ID()), true, {}});
-                    result.Records.push_back(*o);
+                    result.Order.push_back(o);
                 }
             } else if (t) {
                 if (!b || !SameContent(*t, *b)) {
                     ++result.Added; // added there, or changed there and deleted here
                     if (b)
                         result.Conflicts.push_back({Bytes(t->ID()), true, {}});
-                    result.Records.push_back(*t);
+                    result.Order.push_back(t);
                 }
             }
             // Only in the base: deleted on both sides.
         }
+    }
+    if (keep == MergeOnly::Records) {
+        result.Records.reserve(result.Order.size());
+        for (const TIdRecord* r : result.Order)
+            result.Records.push_back(*r);
+        result.Order.clear();
+        result.Made.clear();
     }
     return result;
 }

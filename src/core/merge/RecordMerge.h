@@ -29,6 +29,7 @@
 #include "core/store/IdStore.h"
 #include "core/store/RecordsView.h"
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -42,10 +43,14 @@ struct MergeConflict {
 
 struct MergeResult {
     std::vector<TIdRecord> Records; // in ID order, as a load would sort them
-    int Kept = 0;                   // records of ours taken as they were
-    int Added = 0;                  // records ours did not hold
-    int Deleted = 0;                // records of ours removed
-    int Merged = 0;                 // records of ours that took changes of theirs
+    // The same records without a copy (MergeOnly::Order): each points into ours or theirs,
+    // or into Made for a record that took fields of both.
+    std::vector<const TIdRecord*> Order;
+    std::deque<TIdRecord> Made;
+    int Kept = 0;    // records of ours taken as they were
+    int Added = 0;   // records ours did not hold
+    int Deleted = 0; // records of ours removed
+    int Merged = 0;  // records of ours that took changes of theirs
     std::vector<MergeConflict> Conflicts;
     std::vector<Bytes> Removed; // the IDs of the records of ours removed, in ID order
 };
@@ -60,7 +65,12 @@ std::vector<TIdRecord> StoreRecords(const TIdStore& store);
 // True when every field after the ID holds the same value in `a` and `b`.
 bool SameContent(const TIdRecord& a, const TIdRecord& b);
 
-MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs);
+// What the result holds: the records themselves, or only their order (valid while ours and
+// theirs live: for writing them out without a copy).
+enum class MergeOnly { Records, Order };
+
+MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs,
+                         MergeOnly keep = MergeOnly::Records);
 
 // Puts `records` into `store` (emptied first) as a load does, in one reset.
 void LoadRecords(TIdStore& store, const std::vector<TIdRecord>& records);
