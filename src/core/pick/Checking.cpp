@@ -12,17 +12,31 @@
 namespace quorix {
 namespace {
 
-enum : unsigned char { kOther = 0, kLetter = 1, kDigit = 2 };
+// The class of a byte: a letter or a digit (a character of its own, never a lead byte),
+// a lead byte (a character of two bytes when a trail byte follows it), anything else.
+enum : unsigned char { kOther = 0, kLetter = 1, kDigit = 2, kLead = 4 };
+constexpr unsigned char kLetterOrDigit = kLetter | kDigit;
 
 constexpr std::array<unsigned char, 256> MakeClassTable() {
     std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = IsAsciiLetter(static_cast<unsigned char>(c))  ? kLetter
-               : IsAsciiDigit(static_cast<unsigned char>(c)) ? kDigit
-                                                             : kOther;
+    for (int c = 0; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        t[c] = IsAsciiLetter(b)  ? kLetter
+               : IsAsciiDigit(b) ? kDigit
+               : IsLeadByte(b)   ? kLead
+                                 : kOther;
+    }
     return t;
 }
 constexpr std::array<unsigned char, 256> kClass = MakeClassTable();
+
+constexpr std::array<bool, 256> MakeTrailTable() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = IsTrailByte(static_cast<unsigned char>(c));
+    return t;
+}
+constexpr std::array<bool, 256> kTrail = MakeTrailTable();
 
 constexpr bool IsSeparator(unsigned char c) {
     return c == 9 || c == 13 || (c >= 32 && c <= 47) || (c >= 58 && c <= 63) ||
@@ -51,20 +65,28 @@ BytesView UpToZero(BytesView text) {
              : text;
 }
 
-// An ID at p is eight bytes of the form whose neighbours are no letter or digit, that is a
-// maximal run of letters and digits that is exactly eight bytes long and of the form. The
-// bytes outside a trimmed line (blanks, CR) are no letters or digits either, so the runs of
-// the trimmed line are the runs of the text.
+// The line is walked by characters. An ID is eight bytes of the form that begin a character
+// and whose neighbouring characters are no ASCII letter or digit, that is a maximal run of
+// single-byte letters and digits that is exactly eight bytes long and of the form. A
+// double-byte character is never a letter or digit, so its trail byte neither joins a run
+// nor starts one. The bytes outside a trimmed line (blanks, CR) are single-byte characters
+// that are no letters or digits, and never trail bytes, so the characters and runs of the
+// trimmed line are those of the text.
 template <class OnId>
 void ScanLine(const unsigned char* base, std::size_t begin, std::size_t end, OnId&& onId) {
     std::size_t i = begin;
     while (i < end) {
-        if (kClass[base[i]] == kOther) {
+        const unsigned char cls = kClass[base[i]];
+        if (cls == kOther) {
             ++i;
             continue;
         }
+        if (cls == kLead) {
+            i += (i + 1 < end && kTrail[base[i + 1]]) ? 2 : 1;
+            continue;
+        }
         const std::size_t start = i;
-        while (i < end && kClass[base[i]] != kOther)
+        while (i < end && (kClass[base[i]] & kLetterOrDigit))
             ++i;
         if (i - start == 8) {
             const unsigned char* p = base + start;
