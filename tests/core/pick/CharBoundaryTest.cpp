@@ -94,8 +94,12 @@ TEST(CharBoundaryRecognition, EveryByteBeforeAnIdsFirstLetter) {
         EXPECT_EQ(Hits(" " + byte + "ABC12345"), (Lead(b) || alnum) ? At{} : At{2});
         // Behind a character of two bytes, the byte starts a character again.
         EXPECT_EQ(Hits("\x81\x40" + byte + "ABC12345"), (Lead(b) || alnum) ? At{} : At{3});
-        // Before a digit (no trail byte) a lead byte stands alone.
-        EXPECT_EQ(Hits(byte + "1 ABC12345").size(), 1u);
+        // Before a digit (no trail byte) a lead byte stands alone, and the digit joins the
+        // run after it.
+        EXPECT_EQ(Hits(byte + "1 ABC12345"), At{3});
+        EXPECT_EQ(Hits(byte + "1ABC12345"), At{});
+        EXPECT_EQ(Hits("\x81\x40" + byte + "1ABC12345 " + byte + "ABC12345"),
+                  (Lead(b) || alnum) ? At{} : At{14});
     }
     // A run of lead bytes pairs from its first byte on: 81 81 is one character, then 81 41.
     EXPECT_EQ(Hits("\x81\x81\x81"
