@@ -54,8 +54,27 @@ const std::string& DenseText() {
     return text;
 }
 
-void CheckingPcre2(benchmark::State& state) {
-    const std::string& text = DenseText();
+// 15,999 bytes of Japanese chat lines: IDs between kana, kanji and full-width punctuation
+// whose trail bytes are ASCII letters, so that most bytes belong to double-byte characters.
+const std::string& JapaneseText() {
+    static const std::string text = [] {
+        std::string t;
+        for (int i = 0; t.size() < kPickTextLimit; ++i) {
+            const int n = i * 37 % kRecords;
+            const std::string line = "会議室ログ（" + std::to_string(i % 100) +
+                                     "）: " + BenchId(n * 7 + 3) + " 太郎さん、「" +
+                                     BenchId(n * 7 + 4) + "」様・アイウエオ：" +
+                                     BenchId(n * 7 + 5) + "さんがこんにちは。\r\n";
+            t += EncodeCp932(line);
+        }
+        t.resize(kPickTextLimit);
+        return t;
+    }();
+    return text;
+}
+
+void CheckingPcre2(benchmark::State& state, const std::string& (*textOf)()) {
+    const std::string& text = textOf();
     int err = 0;
     PCRE2_SIZE errOffset = 0;
     pcre2_code* re = pcre2_compile(
@@ -79,10 +98,15 @@ void CheckingPcre2(benchmark::State& state) {
     pcre2_match_data_free(md);
     pcre2_code_free(re);
 }
-BENCHMARK(CheckingPcre2)->Name("Checking/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CheckingPcre2, ascii, &DenseText)
+    ->Name("Checking/baseline")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CheckingPcre2, japanese, &JapaneseText)
+    ->Name("CheckingJapanese/baseline")
+    ->Unit(benchmark::kMicrosecond);
 
-void CheckingFind(benchmark::State& state) {
-    const std::string& text = DenseText();
+void CheckingFind(benchmark::State& state, const std::string& (*textOf)()) {
+    const std::string& text = textOf();
     std::size_t found = 0;
     for (auto _ : state) {
         found = FindIds(text).size();
@@ -90,7 +114,12 @@ void CheckingFind(benchmark::State& state) {
     }
     state.counters["ids"] = static_cast<double>(found);
 }
-BENCHMARK(CheckingFind)->Name("Checking/find")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CheckingFind, ascii, &DenseText)
+    ->Name("Checking/find")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CheckingFind, japanese, &JapaneseText)
+    ->Name("CheckingJapanese/find")
+    ->Unit(benchmark::kMicrosecond);
 
 void CheckingWhole(benchmark::State& state) {
     const std::string& text = DenseText();

@@ -1,7 +1,9 @@
 // Recognition over arbitrary text against a small store, compared line for line (text and
-// new-ID mark) with a plain reading of the recognition rules written out below: every start
-// position of every trimmed line, the proposed handle, the lookup, the de-duplication and
-// the list's order. The progress calls must move forward within the text.
+// new-ID mark) with a plain reading of the recognition rules written out below: every line
+// walked by CP932 characters, every character of a trimmed line as a start, the proposed
+// handle, the lookup, the de-duplication and the list's order. The progress calls must move
+// forward within the text. And an ID put at a character boundary of the input made valid
+// CP932 text is always found there.
 #include "FuzzCheck.h"
 #include "core/pick/Checking.h"
 #include "core/text/CaseFold.h"
@@ -74,6 +76,32 @@ bool HasIdForm(std::string_view s) {
     return true;
 }
 
+bool IsLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+bool IsTrail(unsigned char c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+// The characters of a line: where each begins, and whether the character that ends right
+// before a byte is a single ASCII letter or digit (a double-byte character never is one).
+struct LineChars {
+    std::vector<bool> Start, AlnumBefore;
+    explicit LineChars(std::string_view line)
+        : Start(line.size() + 1, false), AlnumBefore(line.size() + 1, false) {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            Start[i] = true;
+            const bool pair =
+                IsLead(Byte(line, i)) && i + 1 < line.size() && IsTrail(Byte(line, i + 1));
+            const bool alnum = !pair && IsLetterOrDigit(Byte(line, i));
+            i += pair ? 2 : 1;
+            AlnumBefore[i] = alnum;
+        }
+        Start[i] = true;
+    }
+};
+
 bool IsHandleSeparator(unsigned char c) {
     return c == 9 || c == 13 || (c >= 32 && c <= 47) || (c >= 58 && c <= 63) ||
            (c >= 91 && c <= 95);
@@ -111,9 +139,14 @@ std::vector<RefLine> Reference(std::string_view text, const quorix::TIdStore& st
     for (bool last = false; !last;) {
         const auto cr = rest.find('\r');
         last = cr == std::string_view::npos;
-        const std::string_view line = TrimBlanks(rest.substr(0, last ? rest.size() : cr));
+        const std::string_view whole = rest.substr(0, last ? rest.size() : cr);
+        const std::string_view line = TrimBlanks(whole);
+        const std::size_t off = static_cast<std::size_t>(line.data() - whole.data());
+        const LineChars chars(whole);
         rest.remove_prefix(last ? rest.size() : cr + 1);
         for (std::size_t p = 0; p + 8 <= line.size(); ++p) {
+            if (!chars.Start[off + p] || chars.AlnumBefore[off + p])
+                continue;
             std::string id(line.substr(p, 8));
             for (char& c : id)
                 if (c >= 'a' && c <= 'z')
@@ -121,8 +154,6 @@ std::vector<RefLine> Reference(std::string_view text, const quorix::TIdStore& st
             if (!HasIdForm(id))
                 continue;
             if (p + 8 < line.size() && IsLetterOrDigit(Byte(line, p + 8)))
-                continue;
-            if (p > 0 && IsLetterOrDigit(Byte(line, p - 1)))
                 continue;
             int at = -1; // the first entry of the ID list equal with case ignored
             for (int i = 0; i < store.Count() && at < 0; ++i)
@@ -143,6 +174,60 @@ std::vector<RefLine> Reference(std::string_view text, const quorix::TIdStore& st
     return found;
 }
 
+// The input as valid CP932 text: a lead byte without a trail byte, and zero bytes, left out.
+std::string ValidText(std::string_view in, std::vector<std::size_t>& boundaries) {
+    std::string out;
+    for (std::size_t i = 0; i < in.size();) {
+        const unsigned char c = Byte(in, i);
+        if (IsLead(c)) {
+            if (i + 1 < in.size() && IsTrail(Byte(in, i + 1))) {
+                boundaries.push_back(out.size());
+                out.append(in.substr(i, 2));
+                i += 2;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (c != 0) {
+            boundaries.push_back(out.size());
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    boundaries.push_back(out.size());
+    return out;
+}
+
+bool FoundAt(std::string_view text, std::size_t at) {
+    for (const quorix::IdHit& h : quorix::FindIds(text))
+        if (h.Pos == at)
+            return true;
+    return false;
+}
+
+// An ID put at a character boundary of valid text: between two "、" (81 41, whose trail byte
+// is the letter A) always found; bare, found unless a single ASCII letter or digit touches it.
+void InsertedIdIsFound(std::string_view in) {
+    std::vector<std::size_t> boundaries;
+    const std::string text = ValidText(in, boundaries);
+    std::size_t pick = 0;
+    for (const char c : in.substr(0, 4))
+        pick = pick * 131 + static_cast<unsigned char>(c);
+    const std::size_t at = boundaries[pick % boundaries.size()];
+    const std::string_view id = "QQQ98765";
+    const std::string touten = "\x81\x41";
+    const std::string wrapped =
+        text.substr(0, at) + touten + std::string(id) + touten + text.substr(at);
+    FUZZ_CHECK(FoundAt(wrapped, at + 2));
+    // A letter or digit byte before it is a character of its own, or a trail byte.
+    const bool alnumBefore = at > 0 && IsLetterOrDigit(Byte(text, at - 1)) &&
+                             std::binary_search(boundaries.begin(), boundaries.end(), at - 1);
+    const bool alnumAfter = at < text.size() && IsLetterOrDigit(Byte(text, at));
+    const std::string bare = text.substr(0, at) + std::string(id) + text.substr(at);
+    FUZZ_CHECK(FoundAt(bare, at) == (!alnumBefore && !alnumAfter));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -160,5 +245,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(list.At(i).Text == e.Text);
         FUZZ_CHECK(list.At(i).NewMark == e.New);
     }
+    InsertedIdIsFound(text);
     return 0;
 }

@@ -84,7 +84,9 @@ int RunLogPick(CliContext& ctx) {
     TIdStore store;
     const bool ok = LoadStore(ctx, store);
     ResultList list;
-    PickFromLog(log, store, list);
+    // A text without a line of the three layouts is said to be one; it is no failure.
+    if (PickFromLog(log, store, list) == 0 && log.ByteCount() > 0)
+        std::fprintf(ctx.Err, "%s\n", kLogNoLayoutLine);
     PutResultLines(ctx, list);
     return ok && read.Status == IoStatus::Ok ? 0 : 1;
 }

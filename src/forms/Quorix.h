@@ -215,6 +215,9 @@ public:
     void AllRegistClick();
     // Picks every line with an ID from a log file into the result list.
     void FromLogClick();
+    // A log text without a line of its layouts: says so and asks whether to pick the text
+    // as a copied text is picked; true for "はい".
+    bool LogPickAsTextAsked();
     // Where the window has not come forward shortly after a pick, the pick is also told as
     // a desktop notice; activating the notice brings the window (or its open question)
     // forward with the token the notification server gave.

@@ -238,6 +238,15 @@ void TQuorixForm::AllRegistClick() {
     SearchGetList->viewport()->update();
 }
 
+bool TQuorixForm::LogPickAsTextAsked() {
+    // "いいえ", the default, keeps the empty list.
+    FPrompt.Beep();
+    return FPrompt.MessageBox(BoxKind::Confirmation,
+                              QString::fromUtf8(kLogNoLayoutLine) + QStringLiteral("　") +
+                                  QString::fromUtf8(kLogPickAsTextQuestion),
+                              BoxButtons::YesNoDefaultNo) == BoxAnswer::Yes;
+}
+
 void TQuorixForm::FromLogClick() {
     // Paused for the whole command, so that no pass replaces the list it is making; a text
     // copied meanwhile is picked afterwards.
@@ -257,10 +266,21 @@ void TQuorixForm::FromLogClick() {
         FPrompt.MessageBox(BoxKind::Warning, QString::fromUtf8(read.Message), BoxButtons::Ok);
     }
     SearchButton->SetTag(0);
-    const int count = PickFromLog(text, Store, Results, [&](std::size_t done, std::size_t all) {
+    const auto moved = [&](std::size_t done, std::size_t all) {
         progress.SetMax(static_cast<std::int64_t>(all));
         progress.SetPos(static_cast<std::int64_t>(done));
-    });
+    };
+    int count = PickFromLog(text, Store, Results, moved);
+    if (count == 0 && text.ByteCount() > 0) {
+        progress.Hide();
+        if (LogPickAsTextAsked()) {
+            ProgressShown again(ProgressForm());
+            count = PickLogAsText(text, Store, Results, [&](std::size_t done, std::size_t all) {
+                again.SetMax(static_cast<std::int64_t>(all));
+                again.SetPos(static_cast<std::int64_t>(done));
+            });
+        }
+    }
     SearchButton->SetTag(0);
     AllRegist->show();
     SearchPanel->SetMultiSelect(true);

@@ -125,6 +125,11 @@ BoxAnswer QtUserPrompt::MessageBox(BoxKind kind, const QString& text, BoxButtons
         yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
         no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
         break;
+    case BoxButtons::YesNoDefaultNo:
+        yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
+        no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
+        box.setEscapeButton(no);
+        break;
     case BoxButtons::YesNoCancel:
         yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
         no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
@@ -132,7 +137,7 @@ BoxAnswer QtUserPrompt::MessageBox(BoxKind kind, const QString& text, BoxButtons
         box.setEscapeButton(cancel);
         break;
     }
-    box.setDefaultButton(ok ? ok : yes);
+    box.setDefaultButton(ok ? ok : buttons == BoxButtons::YesNoDefaultNo ? no : yes);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == ok)

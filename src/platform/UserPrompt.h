@@ -15,7 +15,8 @@ namespace quorix {
 // The four kinds of message box, plus the plain notice titled with the application title.
 enum class BoxKind { Warning, Error, Information, Confirmation, Plain };
 // YesNoCancel: "はい(&Y)" (the default), "いいえ(&N)" and "ｷｬﾝｾﾙ" (Esc).
-enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: "はい(&Y)" and "いいえ(&N)", the latter the default and answered by Esc.
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 // Closed: the box went away without a button (Esc or the window's close box).
 enum class BoxAnswer { Ok, Cancel, Yes, No, Closed };
 

@@ -137,6 +137,33 @@ TEST_F(CliPickTest, LogPick) {
     EXPECT_EQ(Cli({"logpick", "--data", data}).Status, 2);
 }
 
+// Text is read by CP932 characters: IDs right after Japanese punctuation are picked, a
+// trail byte is no letter, and a memo search does not match inside a character.
+TEST_F(CliPickTest, CharacterBoundaries) {
+    CliRun r = Cli({"pick", "--data", data}, "Taro さん、def67890「abc12345」アBC12345");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "new\tABC12345 \nknown\tDEF67890 ﾊﾅｺ\n");
+    // Memo7 holds "ソ" (83 5C): a backslash alone is not in it.
+    r = Cli({"search", "\\", "--data", data});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "一致するデータがありません。\n");
+}
+
+// A log without a line of its layouts lists nothing and says so; that is no failure.
+TEST_F(CliPickTest, LogWithoutLayoutLines) {
+    WriteAll(dir.File("notes.txt"), "chat: ABC12345 Taro\n");
+    CliRun r = Cli({"logpick", dir.File("notes.txt"), "--data", data});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "LOGﾌｧｲﾙの形式の行がありません。\n");
+    // An empty file has nothing to say.
+    WriteAll(dir.File("empty.log"), "");
+    r = Cli({"logpick", dir.File("empty.log"), "--data", data});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+}
+
 TEST_F(CliPickTest, Search) {
     CliRun r = Cli({"search", "tea", "--data", data});
     EXPECT_EQ(r.Status, 0) << r.Err;

@@ -16,8 +16,10 @@ inline constexpr const char* kSearchNoHit = "一致するデータがありま�
 inline constexpr const char* kHandleNotRegistered = "未登録のﾊﾝﾄﾞﾙです。";
 
 // True when the first 255 bytes of `text` occur as a contiguous run of bytes in one of
-// Memo1 ... Memo7 (byte for byte: case matters, a match may begin on a trail byte). The ID,
-// the handle and the stamps are not searched. An empty text matches nothing.
+// Memo1 ... Memo7 that begins and ends where characters of the memo begin (byte for byte:
+// case matters, full-width and half-width forms differ; a match never begins on the trail
+// byte of a double-byte character nor ends after its lead byte). The ID, the handle and the
+// stamps are not searched. An empty text matches nothing.
 bool SearchSeq(const TIdRecord& rec, BytesView text);
 
 // The result line of a search hit: the record's ID, a blank, its handle.

@@ -24,6 +24,14 @@ constexpr std::array<unsigned char, 256> MakeClassTable() {
 }
 constexpr std::array<unsigned char, 256> kClass = MakeClassTable();
 
+constexpr std::array<bool, 256> MakeLeadTable() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = IsLeadByte(static_cast<unsigned char>(c));
+    return t;
+}
+constexpr std::array<bool, 256> kLead = MakeLeadTable();
+
 constexpr bool IsSeparator(unsigned char c) {
     return c == 9 || c == 13 || (c >= 32 && c <= 47) || (c >= 58 && c <= 63) ||
            (c >= 91 && c <= 95);
@@ -51,10 +59,22 @@ BytesView UpToZero(BytesView text) {
              : text;
 }
 
-// An ID at p is eight bytes of the form whose neighbours are no letter or digit, that is a
-// maximal run of letters and digits that is exactly eight bytes long and of the form. The
-// bytes outside a trimmed line (blanks, CR) are no letters or digits either, so the runs of
-// the trimmed line are the runs of the text.
+// The line is read by characters. An ID is eight bytes of the form that begin a character
+// and whose neighbouring characters are no ASCII letter or digit, that is a maximal run of
+// single-byte letters and digits that is exactly eight bytes long and of the form. A
+// double-byte character is never a letter or digit, so its trail byte neither joins a run
+// nor starts one. The bytes outside a trimmed line (blanks, CR) are single-byte characters
+// that are no letters or digits, and never trail bytes, so the characters and runs of the
+// trimmed line are those of the text.
+//
+// The bytes between runs are skipped one by one, without finding where each character
+// begins (a walk whose every step waits for the byte it reads is several times slower).
+// Only a run of eight or nine bytes whose first byte is a letter right after a lead byte
+// asks whether that letter is the lead byte's trail byte: a byte that is no lead byte always ends a
+// character, so the lead bytes right before the run pair up from the first of them on, and an odd
+// number of them leaves the last one with the letter (every letter can be a trail byte; no digit
+// can). Letters and digits are never lead bytes, so the rest of the run, and the byte after
+// it, begin characters.
 template <class OnId>
 void ScanLine(const unsigned char* base, std::size_t begin, std::size_t end, OnId&& onId) {
     std::size_t i = begin;
@@ -63,9 +83,18 @@ void ScanLine(const unsigned char* base, std::size_t begin, std::size_t end, OnI
             ++i;
             continue;
         }
-        const std::size_t start = i;
+        std::size_t start = i;
         while (i < end && kClass[base[i]] != kOther)
             ++i;
+        // Only a run of eight or nine bytes can hold an ID.
+        if (i - start - 8 > 1)
+            continue;
+        if (start > begin && kLead[base[start - 1]] && kClass[base[start]] == kLetter) {
+            std::size_t leads = 1;
+            while (start - leads > begin && kLead[base[start - leads - 1]])
+                ++leads;
+            start += leads & 1;
+        }
         if (i - start == 8) {
             const unsigned char* p = base + start;
             if ((kClass[p[0]] & kClass[p[1]] & kClass[p[2]]) == kLetter &&

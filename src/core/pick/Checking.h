@@ -1,9 +1,11 @@
 #pragma once
 // Recognition of member IDs in free text (the copied clipboard text). The text is cut into
-// lines at CR only; each line is trimmed of bytes 0-32; every start position of a trimmed
-// line is examined for eight bytes of the ID form whose neighbours are no ASCII letter or
-// digit. A found ID is upper-cased and looked up: a known ID gives a line with its stored
-// handle, a new one a line with the handle proposed from the text after it, marked new.
+// lines at CR only; each line is trimmed of bytes 0-32 and walked by CP932 characters (a
+// lead byte with its trail byte is one character, every other byte one); every character
+// is examined as the start of eight bytes of the ID form whose neighbouring characters are
+// no ASCII letter or digit (a double-byte character never is one). A found ID is
+// upper-cased and looked up: a known ID gives a line with its stored handle, a new one a
+// line with the handle proposed from the text after it, marked new.
 #include "core/pick/ResultList.h"
 #include "core/store/IdStore.h"
 #include "core/text/Bytes.h"

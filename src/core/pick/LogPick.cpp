@@ -1,11 +1,16 @@
 #include "core/pick/LogPick.h"
 
+#include "core/pick/CharBoundary.h"
+#include "core/pick/Checking.h"
 #include "core/pick/IdFormat.h"
 #include "core/store/RegularFile.h"
+#include "core/text/LineBreaks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <new>
 #include <unistd.h>
 
@@ -155,7 +160,9 @@ LogCheckResult LogCheck(BytesView line) {
         if (slash + 1 != l.Slash)
             continue;
         const BytesView id = Columns(line, l.IdColumn, l.IdColumn + 7);
-        if (!IDFormatCheck(id))
+        // The ID begins a character: its first letter is not the trail byte of a double-byte
+        // character that begins in the column before it.
+        if (!IDFormatCheck(id) || !IsCharStart(line, l.IdColumn - 1))
             return r;
         r.Layout = i + 1;
         r.ID = Bytes(id);
@@ -197,6 +204,35 @@ int PickFromLog(const LogText& text, const TIdStore& store, ResultList& list,
             progress(i + 1, total);
     }
     list.AddBatch(found, /*keepEqual=*/false);
+    return list.Count();
+}
+
+int PickLogAsText(const LogText& text, const TIdStore& store, ResultList& list,
+                  const LogPickProgress& progress) {
+    // The text is taken a piece at a time, each piece ending after a line break, so that the
+    // conversion of its line breaks never holds a second copy of a whole large file. Lines
+    // are recognised one by one, and Checking keeps the first of equal lines, so the pieces
+    // give what the whole text would.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    list.Clear();
+    const BytesView all = text.Text();
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t end = std::min(all.size(), at + kPiece);
+        if (end < all.size()) {
+            const std::size_t lineEnd = all.find_first_of("\r\n", end);
+            end = lineEnd == BytesView::npos ? all.size() : lineEnd + 1;
+            // A CR LF pair stays in one piece.
+            if (end < all.size() && all[end - 1] == '\r' && all[end] == '\n')
+                ++end;
+        }
+        const Bytes piece =
+            CrLfLineBreaks(all.substr(at, end - at), std::numeric_limits<std::size_t>::max());
+        Checking(piece, store, list);
+        at = end;
+        if (progress)
+            progress(at, all.size());
+    }
     return list.Count();
 }
 

@@ -25,6 +25,8 @@ public:
     // other line is found from the nearest kept start.
     BytesView Line(std::size_t i) const;
     std::size_t ByteCount() const { return FBytes.size(); }
+    // The whole text, line breaks included.
+    BytesView Text() const { return FBytes; }
 
     // Takes `bytes` (cut at its first zero byte) and cuts it into lines. A final line break
     // does not open another line; an empty text has no lines.
@@ -47,6 +49,10 @@ using LogReadResult = IoResult;
 
 inline constexpr const char* kLogNotReadable = "ﾌｧｲﾙが読めませんでした";
 inline constexpr const char* kLogNoMemory = "ﾒﾓﾘｰが足りません";
+// Said when a text has no line of any of the three layouts.
+inline constexpr const char* kLogNoLayoutLine = "LOGﾌｧｲﾙの形式の行がありません。";
+// The question that follows it: pick the text as a copied text is picked?
+inline constexpr const char* kLogPickAsTextQuestion = "ｺﾋﾟｰしたﾃｷｽﾄと同じようにIDを探しますか？";
 
 // Reads `src` to its end into `text`. On a failure the bytes read before it are still cut
 // into lines (none when the file could not be opened). A source larger than the machine's
@@ -63,7 +69,8 @@ struct LogCheckResult {
 
 // Examines one log line. First slash in column 43: ID in columns 23-30, handle 5-22;
 // column 6: ID 13-20, handle 23-39; column 9: ID 24-31, no handle. The ID columns must pass
-// IDFormatCheck.
+// IDFormatCheck, and the ID's first column must begin a character of the line (read from
+// column 1 by CP932 characters), not be the trail byte of a double-byte character.
 LogCheckResult LogCheck(BytesView line);
 
 // The result line of a LogCheck result: "ID handle", or "ID @HP" for layout 3.
@@ -78,5 +85,12 @@ using LogPickProgress = std::function<void(std::size_t done, std::size_t total)>
 // find the ID in `store`. Returns the number of lines in the list.
 int PickFromLog(const LogText& text, const TIdStore& store, ResultList& list,
                 const LogPickProgress& progress = {});
+
+// Empties `list`, then recognises the IDs of the whole of `text` as in a copied text:
+// bare LF line breaks taken as CR LF, each line walked by characters (see Checking), the
+// proposed handles, the lookup. Unlike a clipboard reading the text is not cut. Called with
+// (bytes examined so far, all bytes). Returns the number of lines in the list.
+int PickLogAsText(const LogText& text, const TIdStore& store, ResultList& list,
+                  const LogPickProgress& progress = {});
 
 } // namespace quorix

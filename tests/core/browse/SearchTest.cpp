@@ -31,13 +31,14 @@ TEST(SearchSeqTest, ByteExactInMemosOnly) {
         bool Hit;
     };
     const std::vector<Case> cases = {
-        {"apple", true},    {"Apple", false}, // case matters
-        {"e p", true},      {"end", true},    // Memo7 is searched
-        {"\x41\x83", true},                   // a match may begin on a trail byte
-        {"Taro", false},                      // the handle is not searched
-        {"ABC", false},                       // nor the ID
-        {"2026", false},                      // nor the stamps
-        {"", false},        {"apple pie!", false}, {std::string(81, 'a'), false},
+        {"apple", true},     {"Apple", false}, // case matters
+        {"e p", true},       {"end", true},    // Memo7 is searched
+        {"\x83\x43", true},                    // a double-byte character
+        {"\x41\x83", false},                   // a match never begins on a trail byte
+        {"Taro", false},                       // the handle is not searched
+        {"ABC", false},                        // nor the ID
+        {"2026", false},                       // nor the stamps
+        {"", false},         {"apple pie!", false}, {std::string(81, 'a'), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SearchSeq(r, c.Text), c.Hit) << c.Text;
@@ -60,7 +61,7 @@ TEST(SearchSeqTest, AgreesWithPlainSearch) {
         for (int m = 0; m < 7; ++m) {
             memos[static_cast<std::size_t>(m)].resize(next() % 81);
             for (char& c : memos[static_cast<std::size_t>(m)])
-                c = "ab\x83"[next() % 3];
+                c = "aA\x83 "[next() % 4];
             r.Set(MemoField(m + 1), memos[static_cast<std::size_t>(m)]);
         }
         // Bytes after each memo's length must not be taken for a match.
@@ -71,12 +72,79 @@ TEST(SearchSeqTest, AgreesWithPlainSearch) {
         }
         std::string text(1 + next() % (round % 10 == 0 ? 90 : 5), 'a');
         for (char& c : text)
-            c = "ab\x83"[next() % 3];
+            c = "aA\x83 "[next() % 4];
+        // A match begins and ends where a character of the memo begins.
         bool expected = false;
-        for (const auto& m : memos)
-            expected = expected || m.find(text) != std::string::npos;
+        for (const auto& m : memos) {
+            std::vector<bool> start(m.size() + 1, false);
+            for (std::size_t i = 0; i <= m.size();) {
+                start[i] = true;
+                if (i == m.size())
+                    break;
+                i += IsLeadByte(static_cast<unsigned char>(m[i])) && i + 1 < m.size() &&
+                             IsTrailByte(static_cast<unsigned char>(m[i + 1]))
+                         ? 2
+                         : 1;
+            }
+            for (std::size_t at = m.find(text); at != std::string::npos; at = m.find(text, at + 1))
+                expected = expected || (start[at] && start[at + text.size()]);
+        }
         ASSERT_EQ(SearchSeq(r, text), expected) << round;
     }
+}
+
+// Characters whose trail byte is an ASCII letter or sign, next to the same letters and signs
+// and to half-width katakana: a search text matches whole characters only.
+TEST(SearchSeqTest, MatchesWholeCharactersOnly) {
+    const std::string kTouten = "\x81\x41"; // "、"
+    const std::string kKuten = "\x81\x42";  // "。"
+    const std::string kOpen = "\x81\x75";   // "「"
+    const std::string kClose = "\x81\x76";  // "」"
+    const std::string kA = "\x83\x41";      // "ア"
+    const std::string kSama = "\x97\x6c";   // "様"
+    const std::string kHalfA = "\xb1";      // half-width "ｱ"
+    const std::string kHalfKa = "\xb6\xde"; // half-width "ｶﾞ"
+    struct Case {
+        std::string Memo, Text;
+        bool Hit;
+    };
+    const std::vector<Case> cases = {
+        // The trail bytes 41 42 75 76 6C are no letters A B u v l.
+        {"abc" + kKuten, "B", false},
+        {kTouten + kKuten, "A", false},
+        {kOpen + "x" + kClose, "u", false},
+        {kOpen + "x" + kClose, "v", false},
+        {"Taro" + kSama, "l", false},
+        {kA, "A", false},
+        // The same letters standing alone are found, before and after those characters.
+        {"abc" + kKuten + "B", "B", true},
+        {kTouten + "A" + kKuten, "A", true},
+        {kOpen + "u" + kClose, kOpen + "u" + kClose, true},
+        {"Taro" + kSama, "Taro" + kSama, true},
+        {"Taro" + kSama, kSama, true},
+        // A text that begins with a trail byte, or ends on a lead byte, is no whole character.
+        {kTouten + kKuten, "\x41\x81", false},
+        {kTouten + kKuten, "\x81", false},
+        {kTouten + kKuten, kKuten, true},
+        // Half-width katakana are characters of one byte, and a byte of 81-9F or E0-FC
+        // without a trail byte after it stands alone.
+        {kHalfKa + "\xb1", kHalfA, true},
+        {kHalfKa, "\xde", true},
+        {"ab\x81", "\x81", true},
+        {"\x81 x", "\x81", true},
+        // Full-width and half-width forms still differ, and so does letter case.
+        {kA, kHalfA, false},
+        {"\x82\x60", "A", false}, // full-width "Ａ"
+        {"abc", "B", false},
+    };
+    for (const auto& c : cases) {
+        TIdRecord r = Rec("ABC12345", "h", {"", "", "", c.Memo});
+        EXPECT_EQ(SearchSeq(r, c.Text), c.Hit)
+            << testing::PrintToString(c.Memo) << " / " << testing::PrintToString(c.Text);
+    }
+    // A hit further on in the memo after a match that is not whole.
+    EXPECT_TRUE(SearchSeq(Rec("X", "Y", {kKuten + std::string(40, '-') + "B"}), "B"));
+    EXPECT_TRUE(SearchSeq(Rec("X", "Y", {std::string(70, '-') + kKuten + kSama + "l"}), "l"));
 }
 
 TEST(SearchTest, ResultLinesOfEveryHit) {

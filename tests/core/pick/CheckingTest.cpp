@@ -77,8 +77,10 @@ std::vector<Example> WorkedExamples() {
         {"window of 20 bytes",
          "ABC12345 " + std::string(30, 'X'),
          {{"ABC12345 " + std::string(19, 'X'), true}}},
-        {"trail byte A joins the candidate", kA + "BC12345 Taro", {{"ABC12345 Taro", true}}},
-        {"trail byte A before the candidate", kA + "ABC12345 Taro", {}},
+        // The text is read by characters: the second byte of ア is no letter A, so it neither
+        // starts an ID nor stands as a letter before one.
+        {"trail byte A is no first letter", kA + "BC12345 Taro", {}},
+        {"double-byte character before the ID", kA + "ABC12345 Taro", {{"ABC12345 Taro", true}}},
         {"Japanese after the ID", "ABC12345" + kJapanese, {{"ABC12345 ", true}}},
         {"full-width letters and digits",
          "\x82\x60\x82\x61\x82\x62\x82\x50\x82\x51\x82\x52\x82\x53\x82\x54",
@@ -175,20 +177,38 @@ TEST_F(CheckingTest, KeepsLinesAlreadyListed) {
     EXPECT_EQ(list.At(1).Text, "XYZ00001 ");
 }
 
-// Every position is a candidate: the hits of a long text equal those of a plain scan.
+// Every character is a candidate: the hits of a long text equal those of a plain scan that
+// walks each CR-ended line by characters.
 TEST_F(CheckingTest, FindIdsAgreesWithDirectDefinition) {
     std::string text;
     unsigned seed = 12345;
-    const char alphabet[] = "AB12 \r9Z\n\x83";
-    for (int i = 0; i < 1000000; ++i) {
+    // IDs and parts of IDs among blanks, line breaks, lead and trail bytes and half-width
+    // katakana.
+    const char* const pieces[] = {"ABC12345", "xyz98765", "BC12345", "AB",  "12",
+                                  "9",        "Z",        " ",       "\r",  "\n",
+                                  "\x83",     "\xe0",     "\x40",    "\xb1"};
+    while (text.size() < 1000000) {
         seed = seed * 1103515245u + 12345u;
-        text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        text += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    // Where characters begin, and whether the character that ends before a byte is a single
+    // ASCII letter or digit. CR is never a trail byte, so the characters of the whole text
+    // are those of its lines.
+    std::vector<bool> start(text.size() + 1, false);
+    std::vector<bool> alnumBefore(text.size() + 1, false);
+    for (std::size_t i = 0; i < text.size();) {
+        start[i] = true;
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool pair = IsLeadByte(c) && i + 1 < text.size() &&
+                          IsTrailByte(static_cast<unsigned char>(text[i + 1]));
+        i += pair ? 2 : 1;
+        alnumBefore[i] = !pair && IsAsciiAlnum(c);
     }
     std::vector<std::size_t> expected;
     for (std::size_t p = 0; p + 8 <= text.size(); ++p) {
-        if (!IDFormatCheck(BytesView(text).substr(p, 8)))
+        if (!start[p] || !IDFormatCheck(BytesView(text).substr(p, 8)))
             continue;
-        if (p > 0 && IsAsciiAlnum(static_cast<unsigned char>(text[p - 1])))
+        if (alnumBefore[p])
             continue;
         if (p + 8 < text.size() && IsAsciiAlnum(static_cast<unsigned char>(text[p + 8])))
             continue;

@@ -1,12 +1,17 @@
 #include "core/pick/LogPick.h"
 
+#include "core/pick/Checking.h"
+#include "core/text/LineBreaks.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -181,6 +186,63 @@ TEST_F(LogPickTest, LongLogIsExaminedWhole) {
     EXPECT_EQ(list.At(0).Text, "XYZ00001 @HP");
     EXPECT_EQ(total, 70001u);
     EXPECT_EQ(last, 70001u);
+}
+
+Lines ListLines(const ResultList& list) {
+    Lines out;
+    for (int i = 0; i < list.Count(); ++i)
+        out.emplace_back(list.At(i).Text, list.At(i).NewMark);
+    return out;
+}
+
+// A text without a line of the layouts gives nothing; picked as a copied text is, its IDs
+// are found anywhere, with bare LFs taken as line ends.
+TEST_F(LogPickTest, TextWithoutLayoutLinesPickedAsCopiedText) {
+    LogText t;
+    t.Assign("chat: ABC12345 Taro\nXYZ00001 Jiro\r\n\x81\x41"
+             "def67890 x\rno/slash here");
+    ResultList list;
+    EXPECT_EQ(PickFromLog(t, store, list), 0);
+    list.Add("OLD00001 old", true);
+    std::size_t done = 0, total = 0;
+    EXPECT_EQ(PickLogAsText(t, store, list,
+                            [&](std::size_t d, std::size_t all) {
+                                done = d;
+                                total = all;
+                            }),
+              3);
+    EXPECT_EQ(
+        ListLines(list),
+        (Lines{{"ABC12345 Taro", true}, {"DEF67890 Stored", false}, {"XYZ00001 Jiro", true}}));
+    EXPECT_EQ(total, t.ByteCount());
+    EXPECT_EQ(done, total);
+    // An empty text gives an empty list.
+    t.Assign("");
+    EXPECT_EQ(PickLogAsText(t, store, list), 0);
+    EXPECT_TRUE(list.Empty());
+}
+
+// A large text is taken in pieces; lines that cross a piece's end, and every kind of line
+// break there, give what the whole text gives at once.
+TEST_F(LogPickTest, TextPickedInPiecesAsWhole) {
+    std::string bytes;
+    const char* breaks[] = {"\r\n", "\n", "\r", "\n\n"};
+    unsigned seed = 99;
+    for (int n = 0; bytes.size() < 3'300'000; ++n) {
+        seed = seed * 1103515245u + 12345u;
+        char id[16];
+        std::snprintf(id, sizeof id, "%s%05d", n % 3 ? "abc" : "QQQ", n % 40000);
+        bytes += std::string((seed >> 16) % 300, n % 2 ? '-' : '\x81');
+        bytes += std::string(" ") + id + " h" + std::to_string(n % 7);
+        bytes += breaks[(seed >> 8) % 4];
+    }
+    LogText t;
+    t.Assign(bytes);
+    ResultList pieces, whole;
+    PickLogAsText(t, store, pieces);
+    Checking(CrLfLineBreaks(bytes, std::numeric_limits<std::size_t>::max()), store, whole);
+    ASSERT_GT(whole.Count(), 10000);
+    EXPECT_EQ(ListLines(pieces), ListLines(whole));
 }
 
 TEST(LogReadTest, Failures) {

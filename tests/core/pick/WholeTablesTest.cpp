@@ -19,6 +19,10 @@ bool HandleSeparator(int b) {
     return b != 0 && kSeparators.find(static_cast<char>(b)) != std::string::npos;
 }
 
+bool LeadByte(int b) {
+    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+}
+
 bool LetterOrDigit(int b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
@@ -29,9 +33,10 @@ TEST(WholeTables, EveryByteAroundAnId) {
     for (int b = 0; b < 256; ++b) {
         SCOPED_TRACE(testing::Message() << "byte " << b);
         const std::string byte(1, static_cast<char>(b));
-        // Before the ID: a letter or digit joins it to a longer run; a zero byte ends the
-        // text before it.
-        EXPECT_EQ(FindIds("x" + byte + "ABC12345").size(), (b == 0 || LetterOrDigit(b)) ? 0u : 1u);
+        // Before the ID: a letter or digit joins it to a longer run; a lead byte makes one
+        // character of itself and the letter A; a zero byte ends the text before it.
+        EXPECT_EQ(FindIds("x" + byte + "ABC12345").size(),
+                  (b == 0 || LetterOrDigit(b) || LeadByte(b)) ? 0u : 1u);
         // After it: a letter or digit joins it; anything else (a zero byte ends the text
         // there) leaves it whole.
         EXPECT_EQ(FindIds("ABC12345" + byte + "x").size(), LetterOrDigit(b) ? 0u : 1u);

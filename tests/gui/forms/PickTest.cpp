@@ -444,6 +444,74 @@ private slots:
         QCOMPARE(s.F->PickNo->text(), QStringLiteral("0"));
     }
 
+    // IDs right after Japanese punctuation are picked from a copied text.
+    void idsNextToJapaneseText() {
+        Started s;
+        s.Copy(QStringLiteral(
+            "会議室ログ: abc12345 Taro さん、def00001 Jiro さん、「ghi99999」 ア様、aaa00001"));
+        QCOMPARE(ResultLines(*s.F, true),
+                 (QStringList{"AAA00001 Ichiro", "ABC12345 Taro *", "DEF00001 Jiro *",
+                              "GHI99999  *"}));
+        QCOMPARE(s.F->PickNo->text(), QStringLiteral("4"));
+        // The second byte of ア (83 41) is no first letter of an ID.
+        s.Copy(QStringLiteral("アBC12345 Taro"));
+        QVERIFY(s.F->Results.Empty());
+    }
+
+    // A log without a line of its three layouts: said so, and picked as a copied text only
+    // on "はい"; "いいえ" (the default) and closing the box keep the empty list.
+    void logFileWithoutLayoutLines_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("no") << static_cast<int>(BoxAnswer::No) << QStringList();
+        QTest::newRow("closed") << static_cast<int>(BoxAnswer::Closed) << QStringList();
+        QTest::newRow("yes") << static_cast<int>(BoxAnswer::Yes)
+                             << QStringList{"ABC12345 Taro *", "DEF67890 Hanako"};
+    }
+    void logFileWithoutLayoutLines() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, lines);
+        Started s;
+        const std::string log = s.P.Path("notes.txt");
+        WriteAll(log, "chat: ABC12345 Taro\n\x81\x75"
+                      "def67890\x81\x76 said so\n");
+        s.P.Prompt.AnswerFile(QString::fromStdString(log));
+        s.P.Prompt.AnswerBox(static_cast<BoxAnswer>(answer));
+        s.F->FromLogClick();
+        QCOMPARE(s.P.Prompt.BoxTexts(),
+                 QStringList{"LOGﾌｧｲﾙの形式の行がありません。　ｺﾋﾟｰしたﾃｷｽﾄと同じようにIDを探しますか？"});
+        const PromptEvent& box = s.P.Prompt.Events().back();
+        QCOMPARE(box.Kind, BoxKind::Confirmation);
+        QCOMPARE(box.Buttons, BoxButtons::YesNoDefaultNo);
+        QCOMPARE(s.P.Prompt.BeepCount(), 1);
+        QVERIFY(s.P.Prompt.AllAnswersUsed());
+        QCOMPARE(ResultLines(*s.F, true), lines);
+        QCOMPARE(s.F->PickNo->text(), QString::number(lines.size()));
+        QVERIFY(!s.F->SearchPanel->isHidden());
+        QVERIFY(!s.F->AllRegist->isHidden());
+        QVERIFY(s.F->SearchPanel->MultiSelect());
+        QVERIFY(s.F->ProgressForm().isHidden());
+        QVERIFY(s.F->PickTimer->isActive());
+        QVERIFY(s.F->LastClipText.empty()); // the clipboard's last text is not touched
+    }
+
+    // A log with a line of a layout, and an empty file, ask nothing.
+    void logFileAsksOnlyWhenTextHasNoLayoutLine() {
+        Started s;
+        const std::string empty = s.P.Path("empty.log");
+        WriteAll(empty, "");
+        s.P.Prompt.AnswerFile(QString::fromStdString(empty));
+        s.F->FromLogClick();
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList());
+        QCOMPARE(s.F->PickNo->text(), QStringLiteral("0"));
+        const std::string log = s.P.Path("chat.log");
+        WriteAll(log, "ABC12345 Taro\n12:34:56/" + std::string(14, ' ') + "XYZ00001\n");
+        s.P.Prompt.AnswerFile(QString::fromStdString(log));
+        s.F->FromLogClick();
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList());
+        QCOMPARE(ResultLines(*s.F, true), QStringList{"XYZ00001 @HP *"});
+    }
+
     void dosListConversion() {
         Started s;
         const std::string list = s.P.Path("ID.LST");
