@@ -61,8 +61,9 @@ set -e
 # with the skips listed under "The following tests did not run"), so skips are taken from
 # that list. Disabled tests are not in N and are not counted.
 # In CI, as root, nothing stands in the way of the full-disk save, the kept owner and group
-# and a second user's program: a skip of any of them is a failure there.
-MUST_RUN='^(e2e\.close_full_disk|e2e\.instance_lock_users|SaveSafety\.OwnerAndGroupOfTheOldFileAreKept)$'
+# a second user's program and the CLI's full disk (a small tmpfs mounted for it): a skip of
+# any of them is a failure there.
+MUST_RUN='^(e2e\.close_full_disk|e2e\.instance_lock_users|SaveSafety\.OwnerAndGroupOfTheOldFileAreKept|CliWrite\.FullDiskChangesNothing)$'
 must_run_here=0
 [[ "${CI:-}" == true && "$(id -u)" == 0 ]] && must_run_here=1
 passed=0

@@ -242,24 +242,7 @@ std::string EscapeBytes(const std::string& text, bool cp932,
 }
 
 std::string EscapeField(const std::string& text, bool cp932) {
-    return EscapeBytes(text, cp932, [](std::string& out, unsigned char c) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            out += static_cast<char>(c);
-        }
-    });
+    return EscapeBytes(text, cp932, TsvEscapeChar);
 }
 
 void PrintUsage(std::FILE* to) {

@@ -42,6 +42,8 @@ class QTimer;
 
 namespace quorix {
 
+struct SaveStepSettings;
+
 class BackgroundLoad;
 struct MergeResult;
 class ClipboardPort;
@@ -382,6 +384,8 @@ private:
     void CentreOver(QWidget* label, const QWidget* frame);
     void SetCaptionForFile();
     void WriteSettings();
+    // The values the save step writes to the settings file, as the window has them now.
+    SaveStepSettings CurrentSaveStepSettings();
     // The data as loaded or saved now is the base of the next merge; the file is watched.
     void KeepMergeBase();
     // Merges the file on disk into the data here (base: the journal Store keeps) and shows the

@@ -178,7 +178,7 @@ void TQuorixForm::DataReload(const std::string& name) {
     ShowAtStart();
 }
 
-void TQuorixForm::WriteSettings() {
+SaveStepSettings TQuorixForm::CurrentSaveStepSettings() {
     SaveStepSettings set;
     set.Placement = GetWindowPlacement(*this);
     set.ShowNormally = !WinSmall->isChecked() && !TaskTrayExec->isChecked();
@@ -190,8 +190,12 @@ void TQuorixForm::WriteSettings() {
     set.TaskTray = TaskTrayExec->isChecked();
     set.HotKeyModFlag = HotKeyModFlag;
     set.HotKeyDefKey = HotKeyDefKey;
+    return set;
+}
+
+void TQuorixForm::WriteSettings() {
     try {
-        WriteSaveStepSettings(IniFile, set);
+        WriteSaveStepSettings(IniFile, CurrentSaveStepSettings());
     } catch (const IniWriteError& e) {
         // The settings are lost for this time, the data must not be: say so and go on.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(e.what()), BoxButtons::Ok);

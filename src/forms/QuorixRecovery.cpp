@@ -232,19 +232,8 @@ void TQuorixForm::EndUnasked(bool keepRunning) {
     if (!DataFileName.empty()) {
         if (FParamFile)
             IniFile.SetFileName(DataIniName(DataFileName));
-        SaveStepSettings set;
-        set.Placement = GetWindowPlacement(*this);
-        set.ShowNormally = !WinSmall->isChecked() && !TaskTrayExec->isChecked();
-        set.DataFile = DataFileName;
-        set.LastIdList = IDlistIndex();
-        for (int i = 0; i < 7; ++i)
-            set.Titles[static_cast<std::size_t>(i)] = MemoCell(0, i);
-        set.StartSmall = WinSmall->isChecked();
-        set.TaskTray = TaskTrayExec->isChecked();
-        set.HotKeyModFlag = HotKeyModFlag;
-        set.HotKeyDefKey = HotKeyDefKey;
         try {
-            WriteSaveStepSettings(IniFile, set);
+            WriteSaveStepSettings(IniFile, CurrentSaveStepSettings());
         } catch (const IniWriteError& e) {
             std::fprintf(stderr, "QuorixW: %s\n", e.what());
         }

@@ -582,6 +582,10 @@ const char* RecordTextKey(Field f) {
     return kKeys[static_cast<int>(f)];
 }
 
+void TsvEscapeChar(std::string& out, unsigned char c) {
+    TsvAscii(out, c);
+}
+
 std::string TsvField(BytesView cp932, bool raw) {
     return EscapeField(cp932, raw, Escaper{TsvAscii, TsvByte});
 }

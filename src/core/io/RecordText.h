@@ -32,6 +32,8 @@ const char* RecordTextKey(Field f);
 
 // One field escaped for a TSV line.
 std::string TsvField(BytesView cp932, bool raw);
+// Appends the character `c` as a TSV field writes it: backslash, TAB, CR and LF escaped.
+void TsvEscapeChar(std::string& out, unsigned char c);
 // A record as one TSV line, LF included.
 std::string TsvLine(const TIdRecord& rec, bool raw);
 // A JSON string (quotes included) of a field's bytes.
