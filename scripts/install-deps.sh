@@ -25,6 +25,9 @@ PACKAGES=(
   sway xwayland mako-notifier foot wl-clipboard grim qt6-wayland util-linux dbus-bin
   # a headless KDE Plasma compositor (kwin_wayland --virtual, Xwayland) for its case
   kwin-wayland
+  # a headless GNOME Shell (mutter, Xwayland on demand) for its case: gjs runs its
+  # notification service; GTK 3 for Python is the native window that copies
+  gnome-shell gjs python3-gi gir1.2-gtk-3.0
   # a launcher's activation token for the cases (wl_token)
   libwayland-dev libwayland-bin wayland-protocols
   # one program per user (pgrep, another user), the stand-in portal on a private bus
