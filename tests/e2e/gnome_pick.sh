@@ -46,3 +46,8 @@ wl_run env -u XDG_ACTIVATION_TOKEN timeout 10 "$E2E_PROG" --show >>"$E2E_ARTEFAC
     e2e_fail "the second start failed: $(cat "$E2E_ARTEFACTS/second.log")"
 e2e_poll "$E2E_TIMEOUT" "--show to bring the window forward" gnome_focus_is "$E2E_PROG_PID"
 e2e_assert_eq "$before" "$(e2e_dump_data "$data")" "the data file after the question was refused"
+# Each raise asked with a time of the X server's: mutter takes a request stamped 0 for a
+# buggy client's and says so.
+if grep -a "Buggy client sent a _NET_ACTIVE_WINDOW" "$E2E_ARTEFACTS/gnome-shell.log"; then
+    e2e_fail "a raise was asked with no time stamp"
+fi
