@@ -3,8 +3,8 @@
 # through Xwayland. It has no global hot key there and says so once, as a GNOME notification
 # (no box of its own). A native Wayland GTK window copies with Ctrl+C while it has the focus: a
 # known ID is picked and brings the program's window forward, a new ID brings its question
-# forward; `QuorixW --show` from a launcher without a token brings the window forward too
-# (who has the focus is asked of GNOME Shell).
+# forward; `QuorixW --show` from a launcher without a token brings the window forward too, and
+# a pick brings it back when minimised (who has the focus is asked of GNOME Shell).
 source "$(dirname "$0")/gnome_harness.sh"
 gnome_setup
 wl_members_data 3
@@ -46,6 +46,17 @@ wl_run env -u XDG_ACTIVATION_TOKEN timeout 10 "$E2E_PROG" --show >>"$E2E_ARTEFAC
     e2e_fail "the second start failed: $(cat "$E2E_ARTEFACTS/second.log")"
 e2e_poll "$E2E_TIMEOUT" "--show to bring the window forward" gnome_focus_is "$E2E_PROG_PID"
 e2e_assert_eq "$before" "$(e2e_dump_data "$data")" "the data file after the question was refused"
+# Minimised (resident mode's window where GNOME has no tray): a pick brings it back too.
+program_minimised() {
+    gnome_eval "String(global.display.list_all_windows().some(w => w.get_pid() == $E2E_PROG_PID && w.minimized))"
+}
+gnome_eval "global.display.list_all_windows().filter(w => w.get_pid() == $E2E_PROG_PID).forEach(w => w.minimize())" >/dev/null
+e2e_poll "$E2E_TIMEOUT" "the program's window to be minimised" eval '[[ "$(program_minimised)" == true ]]'
+gnome_copy gtk3 "again abc00002 here"
+e2e_poll "$E2E_TIMEOUT" "the pass of the known ID" wl_passed "known 1 ABC00002"
+e2e_poll "$E2E_TIMEOUT" "the pick to bring the minimised window back" gnome_focus_is "$E2E_PROG_PID"
+e2e_assert_eq false "$(program_minimised)" "the program's window minimised after the pick"
+
 # Each raise asked with a time of the X server's: mutter takes a request stamped 0 for a
 # buggy client's and says so.
 if grep -a "Buggy client sent a _NET_ACTIVE_WINDOW" "$E2E_ARTEFACTS/gnome-shell.log"; then
