@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# KDE Plasma (headless KWin): one copy, one question. The program runs through KWin's
+# Xwayland as an X11 program alone (QT_QPA_PLATFORM=xcb, no WAYLAND_DISPLAY), so it sees the
+# clipboard as X sees it: KWin hands a Wayland client's copy over to X while an X window has
+# the focus, and an X client's copy is X's own. Each copy of a new ID gives one pass and one
+# question, whichever way it came.
+source "$(dirname "$0")/kwin_harness.sh"
+kwin_setup
+wl_members_data 3
+before="$(e2e_dump_data "$data")"
+E2E_PROG_LOG="$E2E_ARTEFACTS/program.log"
+(cd "$E2E_WORK/data" && exec "${WL_AS[@]}" env -i "${WL_ENV[@]}" QUORIX_TRACE_PICK=1 \
+    QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY= "$E2E_PROG" "$data") >>"$E2E_PROG_LOG" 2>&1 &
+E2E_PROG_PID=$!
+E2E_PIDS+=("$E2E_PROG_PID")
+e2e_poll "$E2E_TIMEOUT" "the program's window on Xwayland" kwin_has_program_window
+e2e_poll "$E2E_TIMEOUT" "the program's window to be active" kwin_active_is_program
+
+# titled TEXT: the program's visible windows whose title starts with TEXT (xdotool's --name
+# does not match such titles).
+titled() {
+    local w
+    for w in $(kwin_x xdotool search --onlyvisible --pid "$E2E_PROG_PID" 2>/dev/null || true); do
+        kwin_x xprop -id "$w" _NET_WM_NAME 2>/dev/null | grep -qF "= \"$1" && echo "$w"
+    done
+    return 0
+}
+questions() { titled '確認"'; }
+main_window() { titled 'QuorixWin - '; }
+question_count() { questions | grep -c . || true; }
+# answer_question: the question is closed from its title bar (as いいえ): KWin's seat has no
+# keyboard to press a key with.
+answer_question() {
+    kwin_x wmctrl -i -c "$(questions | head -n1)"
+    e2e_poll "$E2E_TIMEOUT" "the question to close" eval '(($(question_count) == 0))'
+}
+# copied_once N ID: the Nth pass is the new ID's, and one question for it stays (for 2 s:
+# a second one would come within that time).
+pass_count() { wl_passes | grep -c . || true; }
+passes_at_least() { (($(pass_count) >= $1)); }
+one_each() {
+    (($(pass_count) == $1 && $(question_count) == 1)) && return 0
+    e2e_log "passes: $(wl_passes | tr "\n" " "); questions: $(questions | tr "\n" " ")" 2>>"$E2E_ARTEFACTS/one_each.log"
+    return 1
+}
+copied_once() {
+    e2e_poll "$E2E_TIMEOUT" "the pass of $2" passes_at_least "$1"
+    e2e_poll "$E2E_TIMEOUT" "the question for $2" eval '(($(question_count) >= 1))'
+    e2e_hold 2 "one pass and one question for $2" one_each "$1"
+    e2e_assert_eq "new 1 $2" "$(wl_passes | tail -n1)" "the pass of copy $1"
+    answer_question
+}
+
+# The program's window in front (given the focus as a pager gives it), as when the user
+# works in it: KWin hands the clipboard over to X then.
+program_in_front() {
+    kwin_x wmctrl -i -a "$(main_window)"
+    e2e_poll "$E2E_TIMEOUT" "the program's window to be active" kwin_active_is_program
+}
+n=0
+for i in 1 2 3; do
+    # A Wayland client's copy.
+    program_in_front
+    wl_copy "new xyz0001$i here"
+    copied_once $((++n)) "XYZ0001$i"
+    # An X client's copy.
+    program_in_front
+    printf '%s' "new xyz0002$i there" | wl_run xclip -selection clipboard -loops 3 &
+    copied_once $((++n)) "XYZ0002$i"
+done
+e2e_assert_eq "$before" "$(e2e_dump_data "$data")" "the data file after every question was refused"
