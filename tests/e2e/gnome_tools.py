@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Helpers of the headless GNOME Shell cases (gnome_harness.sh).
+"""Helpers of the headless GNOME Shell cases (gnome_harness.sh); the KWin cases take its
+GTK window too.
 
   keyboard            gives the seat a keyboard and pointer through mutter's remote desktop
                       interface and presses keys read from standard input, a line each:

@@ -3,7 +3,8 @@
 # Xwayland as an X11 program alone (QT_QPA_PLATFORM=xcb, no WAYLAND_DISPLAY), so it sees the
 # clipboard as X sees it: KWin hands a Wayland client's copy over to X while an X window has
 # the focus, and an X client's copy is X's own. Each copy of a new ID gives one pass and one
-# question, whichever way it came.
+# question, whichever way it came, and KWin handing the same copy over again as the focus
+# moves is no new copy.
 source "$(dirname "$0")/kwin_harness.sh"
 kwin_setup
 wl_members_data 3
@@ -37,6 +38,7 @@ answer_question() {
 # copied_once N ID: the Nth pass is the new ID's, and one question for it stays (for 2 s:
 # a second one would come within that time).
 pass_count() { wl_passes | grep -c . || true; }
+no_more() { (($(pass_count) == $1 && $(question_count) == 0)); }
 passes_at_least() { (($(pass_count) >= $1)); }
 one_each() {
     (($(pass_count) == $1 && $(question_count) == 1)) && return 0
@@ -53,9 +55,21 @@ copied_once() {
 
 # The program's window in front (given the focus as a pager gives it), as when the user
 # works in it: KWin hands the clipboard over to X then.
+activate_program() {
+    kwin_x wmctrl -i -a "$(main_window)" 2>/dev/null
+    kwin_active_is_program
+}
 program_in_front() {
-    kwin_x wmctrl -i -a "$(main_window)"
-    e2e_poll "$E2E_TIMEOUT" "the program's window to be active" kwin_active_is_program
+    e2e_poll "$E2E_TIMEOUT" "the program's window to be active" activate_program
+}
+# gtk_window_in_front NAME: a native Wayland window that leaves the clipboard alone (a GTK
+# window; another QuorixW would empty the clipboard as it starts) takes the focus.
+cp "$(dirname "$0")/gnome_tools.py" "$E2E_WORK/program/gnome_tools.py"
+wl_own "$E2E_WORK/program/gnome_tools.py"
+gtk_window_in_front() {
+    wl_spawn "$E2E_ARTEFACTS/$1.log" env GDK_BACKEND=wayland "$E2E_PYTHON" \
+        "$E2E_WORK/program/gnome_tools.py" copy-window "$1" "other window"
+    e2e_poll "$E2E_TIMEOUT" "$1, a Wayland window, to take the focus" kwin_active_is_wayland
 }
 n=0
 for i in 1 2 3; do
@@ -63,9 +77,18 @@ for i in 1 2 3; do
     program_in_front
     wl_copy "new xyz0001$i here"
     copied_once $((++n)) "XYZ0001$i"
+    # The focus goes to a Wayland window and back: KWin hands the same copy over to X again
+    # (X's clipboard empty for a moment, then the text): still the one copy.
+    gtk_window_in_front "gtk$i"
+    program_in_front
+    e2e_hold 2 "no second pass or question for XYZ0001$i" no_more "$n"
     # An X client's copy.
     program_in_front
-    printf '%s' "new xyz0002$i there" | wl_run xclip -selection clipboard -loops 3 &
+    # xclip serves the copy until another takes the clipboard over (KWin's bridge to the
+    # Wayland clipboard asks for it too).
+    printf '%s' "new xyz0002$i there" >"$E2E_WORK/copy$i.txt"
+    wl_own "$E2E_WORK/copy$i.txt"
+    wl_spawn "$E2E_ARTEFACTS/xclip.log" xclip -selection clipboard "$E2E_WORK/copy$i.txt"
     copied_once $((++n)) "XYZ0002$i"
 done
 e2e_assert_eq "$before" "$(e2e_dump_data "$data")" "the data file after every question was refused"
