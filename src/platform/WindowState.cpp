@@ -10,6 +10,8 @@ namespace quorix {
 
 std::unique_ptr<WindowStatePort> MakeX11WindowState();  // WindowStateX11.cpp
 std::unique_ptr<WindowStatePort> MakeSwayWindowState(); // sway/SwayWindowState.cpp
+std::unique_ptr<WindowStatePort> MakeKWinWindowState(); // kwin/KWinWindowState.cpp
+bool KWinScriptingAvailable();                          // kwin/KWinWindowState.cpp
 
 namespace {
 
@@ -43,6 +45,9 @@ std::unique_ptr<WindowStatePort> MakeWindowState() {
     // A native Wayland window in a sway session is focused through sway's IPC.
     if (OnWaylandPlatform() && !SwaySocketPath().empty())
         return MakeSwayWindowState();
+    // In a KDE Plasma session, through KWin's scripting interface.
+    if (OnWaylandPlatform() && KWinScriptingAvailable())
+        return MakeKWinWindowState();
     return MakePlainWindowState();
 }
 

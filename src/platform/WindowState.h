@@ -23,8 +23,9 @@ public:
     virtual bool InFront() const;
 };
 
-// The X11 form on the xcb platform, sway's (sway/SwayWindowState.cpp, its IPC) for a native
-// Wayland window in a sway session, else the plain one.
+// The X11 form on the xcb platform; for a native Wayland window, sway's in a sway session
+// (sway/SwayWindowState.cpp, its IPC) and KWin's where KWin is on the session bus
+// (kwin/KWinWindowState.cpp, its scripting interface); else the plain one.
 std::unique_ptr<WindowStatePort> MakeWindowState();
 std::unique_ptr<WindowStatePort> MakePlainWindowState();
 

@@ -115,3 +115,57 @@ kwin_other_spawn() {
         XDG_DATA_HOME="$other/data" "$E2E_PROG" "$other/data/other.dat"
     KWIN_OTHER_PID="$E2E_LAST_PID"
 }
+
+# kwin_eval EXPRESSION: what a JavaScript expression gives in KWin's scripting (a script of
+# the case's own, loaded and run through KWin's D-Bus interface; its print() lands in KWin's
+# log). Who is active among native Wayland windows is asked so: KWin's _NET_ACTIVE_WINDOW
+# tells only of X windows.
+kwin_eval() {
+    # A name of its own for each probe, also when run in a subshell ($(...)).
+    local n="$(date +%s%N)$RANDOM" runtime file id object line i
+    runtime="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^XDG_RUNTIME_DIR=//p')"
+    file="$runtime/probe$n.js"
+    printf 'print("quorixw-probe%s=" + (%s));\n' "$n" "$1" >"$file"
+    wl_own "$file"
+    id="$(wl_run dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript string:"$file" string:"quorixw-probe$n" |
+        awk '/int32/ {print $2}')"
+    for object in "/Scripting/Script$id" "/$id"; do
+        wl_run dbus-send --session --print-reply --dest=org.kde.KWin "$object" \
+            org.kde.kwin.Script.run >/dev/null 2>&1 && break
+    done
+    for ((i = 0; i < 100; i++)); do
+        line="$(grep -a "quorixw-probe$n=" "$E2E_ARTEFACTS/kwin.log" | head -n1)"
+        [[ -n "$line" ]] && break
+        sleep 0.05
+    done
+    wl_run dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.unloadScript string:"quorixw-probe$n" >/dev/null 2>&1 || true
+    rm -f "$file"
+    printf '%s\n' "${line#*quorixw-probe$n=}"
+}
+# kwin_active_pid: the process of the active window, X or Wayland (0: none).
+kwin_active_pid() {
+    kwin_eval '(workspace.activeWindow || workspace.activeClient || {pid: 0}).pid'
+}
+kwin_active_caption() {
+    kwin_eval '(workspace.activeWindow || workspace.activeClient || {caption: ""}).caption'
+}
+# kwin_has_window_of PID: KWin manages a window of that process.
+kwin_has_window_of() {
+    [[ "$(kwin_eval "(workspace.windowList ? workspace.windowList() : workspace.clientList()).some(function (w) { return w.pid === $1; })")" == true ]]
+}
+
+# kwin_gtk_in_front NAME: a native Wayland window that leaves the clipboard alone (a GTK
+# window; another QuorixW empties the clipboard as it starts) takes the focus.
+kwin_gtk_in_front() {
+    [[ -f "$E2E_WORK/program/gnome_tools.py" ]] || {
+        cp "$(dirname "${BASH_SOURCE[0]}")/gnome_tools.py" "$E2E_WORK/program/gnome_tools.py"
+        wl_own "$E2E_WORK/program/gnome_tools.py"
+    }
+    wl_spawn "$E2E_ARTEFACTS/$1.log" env GDK_BACKEND=wayland "$E2E_PYTHON" \
+        "$E2E_WORK/program/gnome_tools.py" copy-window "$1" "other window"
+    KWIN_GTK_PID="$E2E_LAST_PID"
+    e2e_poll "$E2E_TIMEOUT" "$1, a Wayland window, to take the focus" \
+        eval '[[ "$(kwin_active_pid)" == "$KWIN_GTK_PID" ]]'
+}

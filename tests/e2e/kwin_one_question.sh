@@ -62,15 +62,6 @@ activate_program() {
 program_in_front() {
     e2e_poll "$E2E_TIMEOUT" "the program's window to be active" activate_program
 }
-# gtk_window_in_front NAME: a native Wayland window that leaves the clipboard alone (a GTK
-# window; another QuorixW would empty the clipboard as it starts) takes the focus.
-cp "$(dirname "$0")/gnome_tools.py" "$E2E_WORK/program/gnome_tools.py"
-wl_own "$E2E_WORK/program/gnome_tools.py"
-gtk_window_in_front() {
-    wl_spawn "$E2E_ARTEFACTS/$1.log" env GDK_BACKEND=wayland "$E2E_PYTHON" \
-        "$E2E_WORK/program/gnome_tools.py" copy-window "$1" "other window"
-    e2e_poll "$E2E_TIMEOUT" "$1, a Wayland window, to take the focus" kwin_active_is_wayland
-}
 n=0
 for i in 1 2 3; do
     # A Wayland client's copy.
@@ -79,7 +70,7 @@ for i in 1 2 3; do
     copied_once $((++n)) "XYZ0001$i"
     # The focus goes to a Wayland window and back: KWin hands the same copy over to X again
     # (X's clipboard empty for a moment, then the text): still the one copy.
-    gtk_window_in_front "gtk$i"
+    kwin_gtk_in_front "gtk$i"
     program_in_front
     e2e_hold 2 "no second pass or question for XYZ0001$i" no_more "$n"
     # An X client's copy.
