@@ -25,6 +25,9 @@ PACKAGES=(
   sway xwayland mako-notifier foot wl-clipboard grim qt6-wayland util-linux dbus-bin
   # a headless KDE Plasma compositor (kwin_wayland --virtual, Xwayland) for its case
   kwin-wayland
+  # the desktop portal's global shortcuts on KDE Plasma (the frontend, KDE's backend; KWin
+  # hosts the shortcut service) and KWin's fake-input protocol, which presses the hot key
+  xdg-desktop-portal xdg-desktop-portal-kde plasma-wayland-protocols
   # a headless GNOME Shell (mutter, Xwayland on demand) for its case: gjs runs its
   # notification service; GTK 3 for Python is the native window that copies
   gnome-shell gjs python3-gi gir1.2-gtk-3.0

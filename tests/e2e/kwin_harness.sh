@@ -15,6 +15,8 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/sway_harness.sh"
 
+KWIN_ENV=() # more environment for KWin only, set by a case before kwin_setup
+
 kwin_setup() {
     : "${QUORIXW_BIN:?QUORIXW_BIN must name the built QuorixW program}"
     [[ -x "$QUORIXW_BIN" ]] || e2e_fail "no program at $QUORIXW_BIN"
@@ -37,6 +39,9 @@ kwin_setup() {
     mkdir -m 700 "$runtime"
     cp "$QUORIXW_BIN" "$E2E_WORK/program/QuorixW"
     cp "$(command -v kwin_wayland)" "$E2E_WORK/program/kwin_wayland"
+    if [[ -n "${WL_FAKE_KEY_BIN:-}" ]]; then
+        cp "$WL_FAKE_KEY_BIN" "$E2E_WORK/program/wl_fake_key"
+    fi
     E2E_PROG="$E2E_WORK/program/QuorixW"
     # No window decorations: without Plasma's own the fallback theme's modules are missing.
     printf '%s\n' "[org.kde.kdecoration2]" "NoPlugin=true" >"$home/.config/kwinrc"
@@ -58,6 +63,7 @@ kwin_setup() {
     # KWin, software rendering; its session child writes Xwayland's display and lives as
     # long as KWin does.
     e2e_spawn "$E2E_ARTEFACTS/kwin.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" KWIN_COMPOSE=Q \
+        ${KWIN_ENV[@]+"${KWIN_ENV[@]}"} \
         "$E2E_WORK/program/kwin_wayland" --virtual --xwayland --no-lockscreen \
         --socket wayland-kwin --width 1280 --height 1024 --exit-with-session \
         "sh -c 'printf %s \"\$DISPLAY\" >$runtime/xdisplay.tmp && mv $runtime/xdisplay.tmp $runtime/xdisplay; while kill -0 \$PPID 2>/dev/null; do sleep 1; done'"
@@ -94,27 +100,8 @@ kwin_active_is_program() {
 }
 kwin_active_is_wayland() { [[ "$(kwin_active)" == 0 ]]; }
 
-# kwin_other NAME: a native Wayland window that takes the focus: another QuorixW of its own
-# (its own runtime folder, so no hand-over) on the Qt Wayland platform, on a copy of the
-# data. (foot stops with a floating-point error on KWin's virtual output.)
-kwin_other() {
-    kwin_other_spawn "$1"
-    e2e_poll "$E2E_TIMEOUT" "$1, a Wayland window, to take the focus" kwin_active_is_wayland
-}
-# kwin_other_spawn NAME: starts that window; its process id in KWIN_OTHER_PID.
-kwin_other_spawn() {
-    local other="$E2E_WORK/$1" runtime socket
-    runtime="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^XDG_RUNTIME_DIR=//p')"
-    socket="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^WAYLAND_DISPLAY=//p')"
-    mkdir -p "$other/run" "$other/data"
-    chmod 700 "$other/run"
-    cp "$data" "$other/data/other.dat"
-    wl_own "$other"
-    wl_spawn "$E2E_ARTEFACTS/$1.log" env XDG_RUNTIME_DIR="$other/run" \
-        WAYLAND_DISPLAY="$runtime/$socket" QT_QPA_PLATFORM=wayland \
-        XDG_DATA_HOME="$other/data" "$E2E_PROG" "$other/data/other.dat"
-    KWIN_OTHER_PID="$E2E_LAST_PID"
-}
+# kwin_other NAME: a native Wayland window that takes the focus (kwin_gtk_in_front).
+kwin_other() { kwin_gtk_in_front "$1"; }
 
 # kwin_eval EXPRESSION: what a JavaScript expression gives in KWin's scripting (a script of
 # the case's own, loaded and run through KWin's D-Bus interface; its print() lands in KWin's
@@ -156,8 +143,10 @@ kwin_has_window_of() {
     [[ "$(kwin_eval "(workspace.windowList ? workspace.windowList() : workspace.clientList()).some(function (w) { return w.pid === $1; })")" == true ]]
 }
 
-# kwin_gtk_in_front NAME: a native Wayland window that leaves the clipboard alone (a GTK
-# window; another QuorixW empties the clipboard as it starts) takes the focus.
+# kwin_gtk_in_front NAME: a native Wayland window that takes the focus: a GTK window, which
+# leaves the clipboard and the hot key alone (another QuorixW would empty the clipboard as
+# it starts, pick copies and bring itself forward, and bind the hot key too; foot stops
+# with a floating-point error on KWin's virtual output).
 kwin_gtk_in_front() {
     [[ -f "$E2E_WORK/program/gnome_tools.py" ]] || {
         cp "$(dirname "${BASH_SOURCE[0]}")/gnome_tools.py" "$E2E_WORK/program/gnome_tools.py"
@@ -168,4 +157,54 @@ kwin_gtk_in_front() {
     KWIN_GTK_PID="$E2E_LAST_PID"
     e2e_poll "$E2E_TIMEOUT" "$1, a Wayland window, to take the focus" \
         eval '[[ "$(kwin_active_pid)" == "$KWIN_GTK_PID" ]]'
+}
+
+# kwin_portal: the desktop portal on the session bus, as Plasma runs it: the permission
+# store, KDE's backend, then the frontend (it picks the backend by XDG_CURRENT_DESKTOP; KWin
+# itself holds the shortcut service, org.kde.kglobalaccel). All are started here, with the
+# session's environment, and end with the case; anything the bus starts for them gets that
+# environment too. Returns once the frontend answers for its GlobalShortcuts interface.
+kwin_portal() {
+    local services=/usr/share/dbus-1/services store backend frontend var activation=()
+    store="$(sed -n 's/^Exec=//p' "$services/org.freedesktop.impl.portal.PermissionStore.service")"
+    backend="$(sed -n 's/^Exec=//p' "$services/org.freedesktop.impl.portal.desktop.kde.service")"
+    frontend="$(sed -n 's/^Exec=//p' "$services/org.freedesktop.portal.Desktop.service")"
+    [[ -x "$store" && -x "$backend" && -x "$frontend" ]] ||
+        e2e_fail "xdg-desktop-portal(-kde) is not installed (scripts/install-deps.sh)"
+    for var in WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE; do
+        activation+=("$var,$(printf '%s\n' "${WL_ENV[@]}" | sed -n "s/^$var=//p")")
+    done
+    wl_run dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.UpdateActivationEnvironment \
+        "dict:string:string:$(IFS=,; echo "${activation[*]}")" >/dev/null ||
+        e2e_fail "the session bus took no activation environment"
+    # The frontend's permission store, started here rather than by the bus (whose children
+    # would outlive the case).
+    wl_spawn "$E2E_ARTEFACTS/permission-store.log" "$store"
+    e2e_poll "$E2E_TIMEOUT" "the portal's permission store on the bus" \
+        kwin_bus_has org.freedesktop.impl.portal.PermissionStore
+    wl_spawn "$E2E_ARTEFACTS/portal-kde.log" "$backend"
+    e2e_poll "$E2E_TIMEOUT" "KDE's portal backend on the bus" \
+        kwin_bus_has org.freedesktop.impl.portal.desktop.kde
+    wl_spawn "$E2E_ARTEFACTS/portal.log" "$frontend" --verbose
+    e2e_poll "$E2E_TIMEOUT" "the portal's global shortcuts" kwin_portal_shortcuts_version
+}
+# kwin_bus_has NAME: NAME has an owner on the session bus.
+kwin_bus_has() {
+    wl_run dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+kwin_portal_shortcuts_version() {
+    kwin_bus_has org.freedesktop.portal.Desktop &&
+        wl_run dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop \
+            /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
+            string:org.freedesktop.portal.GlobalShortcuts string:version >/dev/null 2>&1
+}
+
+# kwin_key KEYCODE...: a key press on KWin's own input (fake input; KWin started with
+# KWIN_ENV=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)), keys held in order: 29 30 is Ctrl+A.
+kwin_key() {
+    [[ -x "$E2E_WORK/program/wl_fake_key" ]] || e2e_fail "no wl_fake_key (WL_FAKE_KEY_BIN)"
+    wl_run "$E2E_WORK/program/wl_fake_key" "$@" >>"$E2E_ARTEFACTS/fake_key.log" 2>&1 ||
+        e2e_fail "the key press failed: $(cat "$E2E_ARTEFACTS/fake_key.log")"
 }
