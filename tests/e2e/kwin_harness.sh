@@ -16,6 +16,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/sway_harness.sh"
 
 KWIN_ENV=() # more environment for KWin only, set by a case before kwin_setup
+KWIN_PROG_ENV=() # more environment for the program (a platform the user chose, say)
 
 kwin_setup() {
     : "${QUORIXW_BIN:?QUORIXW_BIN must name the built QuorixW program}"
@@ -77,7 +78,7 @@ kwin_setup() {
 kwin_start() {
     E2E_PROG_LOG="$E2E_ARTEFACTS/program.log"
     (cd "$E2E_WORK/data" && exec "${WL_AS[@]}" env -i "${WL_ENV[@]}" QUORIX_TRACE_PICK=1 \
-        "$E2E_PROG" "$@") >>"$E2E_PROG_LOG" 2>&1 &
+        ${KWIN_PROG_ENV[@]+"${KWIN_PROG_ENV[@]}"} "$E2E_PROG" "$@") >>"$E2E_PROG_LOG" 2>&1 &
     E2E_PROG_PID=$!
     E2E_PIDS+=("$E2E_PROG_PID")
 }

@@ -9,11 +9,8 @@ source "$(dirname "$0")/kwin_harness.sh"
 kwin_setup
 wl_members_data 3
 before="$(e2e_dump_data "$data")"
-E2E_PROG_LOG="$E2E_ARTEFACTS/program.log"
-(cd "$E2E_WORK/data" && exec "${WL_AS[@]}" env -i "${WL_ENV[@]}" QUORIX_TRACE_PICK=1 \
-    QT_QPA_PLATFORM=wayland "$E2E_PROG" "$data") >>"$E2E_PROG_LOG" 2>&1 &
-E2E_PROG_PID=$!
-E2E_PIDS+=("$E2E_PROG_PID")
+KWIN_PROG_ENV=(QT_QPA_PLATFORM=wayland)
+kwin_start "$data"
 e2e_poll "$E2E_TIMEOUT" "the program's Wayland window" kwin_has_window_of "$E2E_PROG_PID"
 program_active() { [[ "$(kwin_active_pid)" == "$E2E_PROG_PID" ]]; }
 
