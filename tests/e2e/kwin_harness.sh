@@ -117,20 +117,22 @@ kwin_eval() {
     wl_own "$file"
     id="$(wl_run dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
         org.kde.kwin.Scripting.loadScript string:"$file" string:"quorixw-probe$n" |
-        awk '/int32/ {print $2}')"
+        awk '/int32/ {print $2}')" || true
     for object in "/Scripting/Script$id" "/$id"; do
         wl_run dbus-send --session --print-reply --dest=org.kde.KWin "$object" \
             org.kde.kwin.Script.run >/dev/null 2>&1 && break
     done
     for ((i = 0; i < 100; i++)); do
-        line="$(grep -a "quorixw-probe$n=" "$E2E_ARTEFACTS/kwin.log" | head -n1)"
+        line="$(grep -a "quorixw-probe$n=" "$E2E_ARTEFACTS/kwin.log" | head -n1)" || true
         [[ -n "$line" ]] && break
         sleep 0.05
     done
     wl_run dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
         org.kde.kwin.Scripting.unloadScript string:"quorixw-probe$n" >/dev/null 2>&1 || true
     rm -f "$file"
-    printf '%s\n' "${line#*quorixw-probe$n=}"
+    # Nothing when KWin did not run it (a busy machine): the caller asks again.
+    [[ -n "$line" ]] && printf '%s\n' "${line#*quorixw-probe$n=}"
+    return 0
 }
 # kwin_active_pid: the process of the active window, X or Wayland (0: none).
 kwin_active_pid() {
@@ -139,9 +141,11 @@ kwin_active_pid() {
 kwin_active_caption() {
     kwin_eval '(workspace.activeWindow || workspace.activeClient || {caption: ""}).caption'
 }
-# kwin_has_window_of PID: KWin manages a window of that process.
-kwin_has_window_of() {
-    [[ "$(kwin_eval "(workspace.windowList ? workspace.windowList() : workspace.clientList()).some(function (w) { return w.pid === $1; })")" == true ]]
+# kwin_has_main_window_of PID: KWin manages the program's main window in that process (its
+# title names the data file once it is loaded; a copy made before that is cleared by the
+# start).
+kwin_has_main_window_of() {
+    [[ "$(kwin_eval "(workspace.windowList ? workspace.windowList() : workspace.clientList()).some(function (w) { return w.pid === $1 && w.caption.indexOf('QuorixWin - ') === 0; })")" == true ]]
 }
 
 # kwin_gtk_in_front NAME: a native Wayland window that takes the focus: a GTK window, which

@@ -11,7 +11,7 @@ wl_members_data 3
 before="$(e2e_dump_data "$data")"
 KWIN_PROG_ENV=(QT_QPA_PLATFORM=wayland)
 kwin_start "$data"
-e2e_poll "$E2E_TIMEOUT" "the program's Wayland window" kwin_has_window_of "$E2E_PROG_PID"
+e2e_poll "$E2E_TIMEOUT" "the program's main window, loaded" kwin_has_main_window_of "$E2E_PROG_PID"
 program_active() { [[ "$(kwin_active_pid)" == "$E2E_PROG_PID" ]]; }
 
 kwin_gtk_in_front gtk1
@@ -24,13 +24,23 @@ wl_copy "新しい人 xyz01234 Taro です"
 e2e_poll "$E2E_TIMEOUT" "the pass of the new ID" wl_passed "new 1 XYZ01234"
 question_active() { program_active && [[ "$(kwin_active_caption)" == "確認" ]]; }
 e2e_poll "$E2E_TIMEOUT" "the new ID's question to come forward" question_active
+# program_windows JS-FUNCTION-BODY: runs the body for each of the program's windows (w) and
+# gives what it returns, joined by "|".
+program_windows() {
+    kwin_eval "(workspace.windowList ? workspace.windowList() : workspace.clientList()).filter(function (w) { return w.pid === $E2E_PROG_PID; }).map(function (w) { $1 }).join('|')"
+}
 # Refused from its title bar (KWin's seat has no keyboard): nothing registered.
-kwin_eval '(function () { var w = workspace.activeWindow || workspace.activeClient; w.closeWindow(); return "closed"; })()' >/dev/null
-e2e_poll "$E2E_TIMEOUT" "the question to close" eval '[[ "$(kwin_active_caption)" != "確認" ]]'
+close_question() {
+    [[ "$(program_windows 'if (w.caption === "確認") w.closeWindow(); return w.caption;')" != *確認* ]]
+}
+e2e_poll "$E2E_TIMEOUT" "the question to close" close_question
 
 # Minimised, behind a GTK window: `QuorixW --show` without a token brings it back.
 kwin_gtk_in_front gtk3
-kwin_eval "(workspace.windowList ? workspace.windowList() : workspace.clientList()).filter(function (w) { return w.pid === $E2E_PROG_PID; }).map(function (w) { w.minimized = true; return w.caption; }).join('|')" >/dev/null
+minimise_program() {
+    [[ "$(program_windows 'w.minimized = true; return w.minimized;')" == true* ]]
+}
+e2e_poll "$E2E_TIMEOUT" "the program's window to be minimised" minimise_program
 wl_run env -u XDG_ACTIVATION_TOKEN timeout 10 "$E2E_PROG" --show >>"$E2E_ARTEFACTS/second.log" 2>&1 ||
     e2e_fail "the second start failed: $(cat "$E2E_ARTEFACTS/second.log")"
 e2e_poll "$E2E_TIMEOUT" "--show to bring the minimised window forward" program_active
