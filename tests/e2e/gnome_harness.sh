@@ -54,30 +54,16 @@ gnome_setup() {
     GNOME_TOOLS="$E2E_WORK/program/gnome_tools.py"
     wl_own "$home" "$runtime" "$E2E_WORK/data" "$E2E_WORK/program"
     data_dir="$E2E_WORK/data"
-    WL_ENV=(HOME="$home" USER="$WL_USER" LOGNAME="$WL_USER" PATH="/usr/local/bin:/usr/bin:/bin"
-        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime"
-        LANG=C.UTF-8 LC_ALL=C.UTF-8 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1)
-
-    local addr_file="$E2E_WORK/bus-address"
-    : >"$addr_file"
-    e2e_spawn "$E2E_ARTEFACTS/dbus.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
-        dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
-        3>"$addr_file"
-    e2e_poll "$E2E_TIMEOUT" "session bus" test -s "$addr_file"
-    WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$addr_file")")
-
-    local sys_file="$E2E_WORK/system-bus-address"
-    : >"$sys_file"
-    e2e_spawn "$E2E_ARTEFACTS/system-dbus.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
-        dbus-daemon --session --nofork --address="unix:path=$runtime/system_bus" \
-        --print-address=3 3>"$sys_file"
-    e2e_poll "$E2E_TIMEOUT" "the stand-in system bus" test -s "$sys_file"
+    wl_base_env "$home" "$runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+    wl_bus bus "$E2E_ARTEFACTS/dbus.log" "session bus"
+    WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$WL_BUS_ADDRESS")
+    wl_bus system_bus "$E2E_ARTEFACTS/system-dbus.log" "the stand-in system bus"
+    local system_bus="$WL_BUS_ADDRESS"
     gnome_unsticker &
     E2E_PIDS+=($!)
 
     e2e_spawn "$E2E_ARTEFACTS/gnome-shell.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
-        DBUS_SYSTEM_BUS_ADDRESS="$(head -n1 "$sys_file")" XDG_SESSION_TYPE=wayland \
+        DBUS_SYSTEM_BUS_ADDRESS="$system_bus" XDG_SESSION_TYPE=wayland \
         XDG_CURRENT_DESKTOP=GNOME \
         gnome-shell --headless --wayland --virtual-monitor 1280x1024 --sm-disable --unsafe-mode
     e2e_poll 60 "GNOME Shell's Wayland socket" test -S "$runtime/wayland-0"

@@ -48,18 +48,9 @@ kwin_setup() {
     printf '%s\n' "[org.kde.kdecoration2]" "NoPlugin=true" >"$home/.config/kwinrc"
     wl_own "$home" "$runtime" "$E2E_WORK/data" "$E2E_WORK/program"
     data_dir="$E2E_WORK/data"
-    WL_ENV=(HOME="$home" USER="$WL_USER" LOGNAME="$WL_USER" PATH="/usr/local/bin:/usr/bin:/bin"
-        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime"
-        LANG=C.UTF-8 LC_ALL=C.UTF-8)
-
-    local addr_file="$E2E_WORK/bus-address"
-    : >"$addr_file"
-    e2e_spawn "$E2E_ARTEFACTS/dbus.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
-        dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
-        3>"$addr_file"
-    e2e_poll "$E2E_TIMEOUT" "session bus" test -s "$addr_file"
-    WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$addr_file")")
+    wl_base_env "$home" "$runtime"
+    wl_bus bus "$E2E_ARTEFACTS/dbus.log" "session bus"
+    WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$WL_BUS_ADDRESS")
 
     # KWin, software rendering; its session child writes Xwayland's display and lives as
     # long as KWin does.

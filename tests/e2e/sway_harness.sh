@@ -74,6 +74,30 @@ wl_own() {
     chown -R "$WL_UID:$(id -g "$WL_USER")" "$@"
 }
 
+# wl_base_env HOME RUNTIME [NAME=VALUE...]: the session's environment (WL_ENV) for the
+# session's user: its home and XDG folders, its runtime folder, a UTF-8 locale, and more.
+wl_base_env() {
+    local home="$1" runtime="$2"
+    shift 2
+    WL_ENV=(HOME="$home" USER="$WL_USER" LOGNAME="$WL_USER" PATH="/usr/local/bin:/usr/bin:/bin"
+        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime"
+        LANG=C.UTF-8 LC_ALL=C.UTF-8 "$@")
+}
+
+# wl_bus SOCKET LOG DESCRIPTION: a private bus (the session configuration) on the runtime
+# folder's SOCKET, run as the session's user; its address in WL_BUS_ADDRESS.
+wl_bus() {
+    local runtime addr_file="$E2E_WORK/$1-address"
+    runtime="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^XDG_RUNTIME_DIR=//p')"
+    : >"$addr_file"
+    e2e_spawn "$2" "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
+        dbus-daemon --session --nofork --address="unix:path=$runtime/$1" --print-address=3 \
+        3>"$addr_file"
+    e2e_poll "$E2E_TIMEOUT" "$3" test -s "$addr_file"
+    WL_BUS_ADDRESS="$(head -n1 "$addr_file")"
+}
+
 wl_setup() {
     : "${QUORIXW_BIN:?QUORIXW_BIN must name the built QuorixW program}"
     [[ -x "$QUORIXW_BIN" ]] || e2e_fail "no program at $QUORIXW_BIN"
@@ -112,19 +136,11 @@ wl_setup() {
     wl_own "$home" "$runtime" "$E2E_WORK/data" "$E2E_WORK/program"
     data_dir="$E2E_WORK/data"
 
-    WL_ENV=(HOME="$home" USER="$WL_USER" LOGNAME="$WL_USER" PATH="/usr/local/bin:/usr/bin:/bin"
-        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime"
-        LANG=C.UTF-8 LC_ALL=C.UTF-8)
+    wl_base_env "$home" "$runtime"
 
     # A private session bus.
-    local addr_file="$E2E_WORK/bus-address"
-    : >"$addr_file"
-    e2e_spawn "$E2E_ARTEFACTS/dbus.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
-        dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
-        3>"$addr_file"
-    e2e_poll "$E2E_TIMEOUT" "session bus" test -s "$addr_file"
-    WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$addr_file")")
+    wl_bus bus "$E2E_ARTEFACTS/dbus.log" "session bus"
+    WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$WL_BUS_ADDRESS")
 
     # sway: headless, software rendering, no input devices; Xwayland on; a bar as the tray
     # host; what a request for the focus gets (WL_ACTIVATION). The X display Xwayland got is
