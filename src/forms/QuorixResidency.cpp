@@ -12,7 +12,7 @@
 #include "core/settings/SettingsCatalogue.h"
 #include "forms/Option.h"
 #include "forms/Quorix.h"
-#include "platform/HotKey.h"
+#include "platform/HotKeyChoice.h"
 #include "platform/PickNotice.h"
 #include "platform/WindowActivation.h"
 #include "platform/WindowPlace.h"

@@ -1,15 +1,6 @@
 #include "platform/HotKey.h"
 
-#include "platform/WindowActivation.h"
-#include "platform/dbus/PortalHotKey.h"
-
-#include <QDBusConnection>
-
-#include <QGuiApplication>
-
 namespace quorix {
-
-std::unique_ptr<HotKeyPort> MakeX11HotKeyPort(); // HotKeyX11.cpp
 
 namespace {
 
@@ -17,26 +8,6 @@ class NullHotKeyPort : public HotKeyPort {
 public:
     bool Register(int, unsigned, unsigned) override { return false; }
     void Unregister(int) override {}
-};
-
-// Under Xwayland the key grabbed on X's root window reaches the program only while an X
-// window has the focus: kept for that, and the desktop's own binding is advised.
-class XwaylandHotKeyPort : public HotKeyPort {
-public:
-    explicit XwaylandHotKeyPort(std::unique_ptr<HotKeyPort> x11) : FX11(std::move(x11)) {
-        FX11->OnPressed = [this](int id) {
-            if (OnPressed)
-                OnPressed(id);
-        };
-    }
-    bool Register(int id, unsigned modifiers, unsigned virtualKey) override {
-        return FX11->Register(id, modifiers, virtualKey);
-    }
-    void Unregister(int id) override { FX11->Unregister(id); }
-    bool NoGlobalKeys() const override { return true; }
-
-private:
-    std::unique_ptr<HotKeyPort> FX11;
 };
 
 struct KeyName {
@@ -94,23 +65,6 @@ std::string KeyNameOfVirtualKey(unsigned vk) {
 
 std::unique_ptr<HotKeyPort> MakeNullHotKeyPort() {
     return std::make_unique<NullHotKeyPort>();
-}
-
-std::unique_ptr<HotKeyPort> MakeHotKeyPort() {
-    const bool waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        auto x11 = MakeX11HotKeyPort();
-        if (!waylandSession)
-            return x11 ? std::move(x11) : MakeNullHotKeyPort();
-        // Xwayland: the portal's shortcuts reach the program from every window.
-        auto portal = MakePortalHotKeyPort(QDBusConnection::sessionBus());
-        if (!portal->NoGlobalKeys() || !x11)
-            return portal;
-        return std::make_unique<XwaylandHotKeyPort>(std::move(x11));
-    }
-    if (OnWaylandPlatform())
-        return MakePortalHotKeyPort(QDBusConnection::sessionBus());
-    return MakeNullHotKeyPort();
 }
 
 } // namespace quorix
