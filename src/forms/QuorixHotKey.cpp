@@ -51,7 +51,9 @@ void TQuorixForm::SetToHotKey() {
     const auto key = static_cast<unsigned char>(HotKeyDefKey);
     // A key the desktop refuses (another program holds it) leaves the program without one;
     // nothing is said. A desktop that has no keys for the program at all is advised of its
-    // own way to bind one.
+    // own way to bind one, also when the desktop says so only later (a portal that
+    // refuses the session).
+    FHotKey->OnNoGlobalKeys = [this, modifiers, key] { SayNoHotKey(modifiers, key); };
     FHotKey->Register(kHotKeyId, modifiers, key);
     if (FHotKey->NoGlobalKeys())
         SayNoHotKey(modifiers, key);
@@ -81,8 +83,10 @@ void TQuorixForm::WMHotKey(int id) {
 }
 
 void TQuorixForm::FormDestroy() {
-    if (FHotKey)
+    if (FHotKey) {
+        FHotKey->OnNoGlobalKeys = nullptr;
         FHotKey->Unregister(kHotKeyId);
+    }
 }
 
 void TQuorixForm::OptionSetClick() {

@@ -3,7 +3,9 @@
 // under the identifier it was registered with. Keys are given as Windows virtual-key codes
 // (the character code of a capital letter or a digit is that key) with the modifier bits
 // below. On X11 the key is grabbed on the root window; elsewhere (offscreen) nothing is
-// registered and every registration is refused.
+// registered and every registration is refused. The forms live apart from this interface:
+// the X11 grab, the desktop portal's shortcuts (dbus/), and the choice between them made
+// once per session (HotKeyChoice).
 #include <QString>
 
 #include <functional>
@@ -30,14 +32,16 @@ public:
     // window is seen only while an X window has the focus): the user binds
     // `QuorixW --show` in the desktop's own settings instead.
     virtual bool NoGlobalKeys() const { return false; }
+    // Called once when the desktop turns out, after a registration was taken, to give the
+    // program no key at all (a portal that refused the session or bound nothing); from
+    // then on NoGlobalKeys is true.
+    std::function<void()> OnNoGlobalKeys;
 };
 
-// The X11 form on the xcb platform of an X session; on Wayland (Xwayland included) the
-// desktop portal's global shortcuts (dbus/PortalHotKey.h), or, where no portal offers them,
-// the X11 form under Xwayland and one that registers nothing on a Wayland platform, both
-// with NoGlobalKeys; else the one that registers nothing.
-std::unique_ptr<HotKeyPort> MakeHotKeyPort();
+// The form that registers nothing. Which form a session gets is chosen in HotKeyChoice.h.
 std::unique_ptr<HotKeyPort> MakeNullHotKeyPort();
+// The X11 form (HotKeyX11.cpp); null when there is no X connection.
+std::unique_ptr<HotKeyPort> MakeX11HotKeyPort();
 
 // The X keysym of a virtual-key code, 0 when X has no such key.
 unsigned KeysymOfVirtualKey(unsigned virtualKey);

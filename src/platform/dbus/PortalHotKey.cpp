@@ -139,17 +139,31 @@ QString PortalHotKey::RequestPath(const QString& token) const {
     return kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
+void PortalHotKey::Refused() {
+    if (FRefused)
+        return;
+    FRefused = true;
+    FBindPending = false;
+    if (OnNoGlobalKeys)
+        OnNoGlobalKeys();
+}
+
 void PortalHotKey::CreateSessionResponse(uint response, const QVariantMap& results) {
     FCreating = false;
-    if (response != 0)
-        return; // refused: no hot key, as when a desktop refuses a key
+    if (response == 1)
+        return; // the user said no: no hot key, as when a desktop refuses a key
     FSession = SessionOf(results);
+    if (response != 0 || FSession.isEmpty()) {
+        FSession.clear();
+        Refused(); // GNOME, for a program it has no desktop entry of
+        return;
+    }
     if (FBindPending)
         Bind();
 }
 
 bool PortalHotKey::Register(int id, unsigned modifiers, unsigned virtualKey) {
-    if (!FAvailable)
+    if (!FAvailable || FRefused)
         return false;
     const QString trigger = PortalTrigger(modifiers, virtualKey);
     if (trigger.isEmpty()) {
@@ -178,17 +192,28 @@ void PortalHotKey::Bind() {
 }
 
 void PortalHotKey::BindResponse(uint response, const QVariantMap& results) {
-    // What the desktop finally bound is its own affair (it may ask the user); a refused
-    // binding leaves the program without a hot key and nothing is said, as for X11.
+    // What the desktop finally bound is its own affair (it may ask the user); a binding the
+    // user declined (response 1) leaves the program without a hot key and nothing is said,
+    // as for a key another program holds on X11. GNOME answers a binding the user added
+    // with response 2 and the bound shortcut listed; the same response with nothing bound
+    // means the desktop will give the program no key.
     // KDE's portal answers with an empty list and binds nothing: a key other than the one
     // the session was created with needs a session of its own.
-    if (response != 0 || !results.contains(QStringLiteral("shortcuts")))
+    if (response == 1)
         return;
     const QVariant bound = results.value(QStringLiteral("shortcuts"));
     const bool none =
-        bound.canConvert<QDBusArgument>()
-            ? qdbus_cast<QList<PortalShortcut>>(bound.value<QDBusArgument>()).isEmpty()
-            : bound.value<QList<PortalShortcut>>().isEmpty();
+        !bound.isValid() ||
+        (bound.canConvert<QDBusArgument>()
+             ? qdbus_cast<QList<PortalShortcut>>(bound.value<QDBusArgument>()).isEmpty()
+             : bound.value<QList<PortalShortcut>>().isEmpty());
+    if (response != 0) {
+        if (none)
+            Refused();
+        return;
+    }
+    if (!results.contains(QStringLiteral("shortcuts")))
+        return;
     if (!none || FTrigger == FSessionTrigger || FCreating)
         return;
     QDBusMessage close = QDBusMessage::createMethodCall(

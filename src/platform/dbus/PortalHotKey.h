@@ -9,7 +9,12 @@
 //
 // Desktops differ: KDE Plasma and GNOME (48 and later) implement the interface, others
 // (wlroots desktops such as sway) have no portal for it; there the program says so once
-// and the user binds `QuorixW --show` in the desktop's own configuration.
+// and the user binds `QuorixW --show` in the desktop's own configuration. GNOME asks the
+// user to add the shortcut ("Add Keyboard Shortcuts") and answers BindShortcuts only once
+// the user has, with response 2 while listing the bound shortcut; it knows the program only
+// by an installed desktop entry (Register fails with "App info not found" otherwise, and
+// the session is then refused): a refused session, or an answer that binds nothing, is
+// said as a desktop without the interface is.
 #include "platform/HotKey.h"
 
 #include <QDBusConnection>
@@ -53,7 +58,7 @@ public:
 
     bool Register(int id, unsigned modifiers, unsigned virtualKey) override;
     void Unregister(int id) override;
-    bool NoGlobalKeys() const override { return !FAvailable; }
+    bool NoGlobalKeys() const override { return !FAvailable || FRefused; }
 
 private slots:
     void CreateSessionResponse(uint response, const QVariantMap& results);
@@ -70,9 +75,12 @@ private:
     void Bind();
     void CreateSession();
     PortalShortcut Shortcut() const;
+    // The desktop gives the program no key: said once through OnNoGlobalKeys.
+    void Refused();
 
     QDBusConnection FBus;
     bool FAvailable = false;
+    bool FRefused = false; // the portal refused the session or bound nothing
     QString FSession;
     int FId = -1;     // the identifier of the registered key; -1: none
     QString FTrigger; // its preferred trigger

@@ -281,6 +281,50 @@ private slots:
         QCOMPARE(sessionTriggers().size(), 2); // the new session's answer asks for nothing more
     }
 
+    // GNOME 48 binds the key once the user has added it in its own dialog, and answers then
+    // with response 2 and the shortcut listed: the key works and nothing is said. For a
+    // program it has no desktop entry of, it refuses the application id and the session:
+    // the program says so once, as where there is no portal, and does not ask again.
+    void gnomesPortalAnswersAfterTheUsersAdd_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("installed") << QStringLiteral("gnome") << true;
+        QTest::newRow("no desktop entry") << QStringLiteral("gnome-noapp") << false;
+    }
+    void gnomesPortalAnswersAfterTheUsersAdd() {
+        QFETCH(QString, mode);
+        QFETCH(bool, bound);
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QFAIL("dbus-daemon is not installed (scripts/install-deps.sh installs it)");
+        PrivateBus bus;
+        QVERIFY(bus.Start(true, mode));
+        auto port = MakePortalHotKeyPort(bus.Bus());
+        HotKeyPort* hotKey = port.get();
+        PortalProgram p;
+        TQuorixForm& f = p.Start(std::move(port), "[HotKey]\r\nModFlag=2\r\nDefKey=Q\r\n");
+        if (bound) {
+            QTRY_COMPARE(bus.CallNames().count(QStringLiteral("BindShortcuts")), 1);
+            QTest::qWait(600); // past the answer that comes with the user's "Add"
+            f.ApplicationMinimize();
+            bus.Press(QStringLiteral("token-g1"));
+            QTRY_VERIFY(!f.Minimised());
+            QCOMPARE(TakePendingActivationToken(), QStringLiteral("token-g1"));
+            QVERIFY(!hotKey->NoGlobalKeys());
+            QVERIFY(p.Prompt.NoticeTexts().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(p.Prompt.NoticeTexts().size(), 1);
+        QVERIFY(p.Prompt.NoticeTexts().first().contains(QStringLiteral("QuorixW --show")));
+        QVERIFY(p.Prompt.BoxTexts().isEmpty());
+        QVERIFY(hotKey->NoGlobalKeys());
+        QCOMPARE(bus.CallNames().count(QStringLiteral("BindShortcuts")), 0);
+        // Set again (a switch of data file): no second session asked for, nothing said again.
+        f.SetToHotKey();
+        QTest::qWait(100);
+        QCOMPARE(bus.CallNames().count(QStringLiteral("CreateSession")), 1);
+        QCOMPARE(p.Prompt.NoticeTexts().size(), 1);
+    }
+
     void withoutAPortalTheProgramAdvisesTheDesktopsBinding() {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             QFAIL("dbus-daemon is not installed (scripts/install-deps.sh installs it)");

@@ -8,9 +8,13 @@ JSON line to the log file. org.quorixw.test.StandIn.Press(token) emits Activated
 last session's shortcut "show" with that activation token. With "kde", it answers as KDE's
 portal does from Plasma 5.27 up to 6.0: only the shortcuts given in CreateSession's options
 are bound, and BindShortcuts answers with an empty list; a session is closed through
-org.freedesktop.portal.Session.Close.
+org.freedesktop.portal.Session.Close. With "gnome", it answers as GNOME 48's portal does for
+an installed program: BindShortcuts is answered only after a while (the user's "Add" in
+GNOME's dialog), with response 2 and the bound shortcut listed. With "gnome-noapp", as the
+same portal does for a program it finds no desktop entry of: Register fails with "App info
+not found" and the session is refused (response 2).
 
-    portal_standin.py LOGFILE [kde]
+    portal_standin.py LOGFILE [kde|gnome|gnome-noapp]
 """
 import json
 import sys
@@ -58,7 +62,8 @@ XML = """
 
 PATH = "/org/freedesktop/portal/desktop"
 log = open(sys.argv[1], "a", buffering=1)
-KDE = len(sys.argv) > 2 and sys.argv[2] == "kde"
+MODE = sys.argv[2] if len(sys.argv) > 2 else ""
+KDE = MODE == "kde"
 state = {"session": None, "bound": []}
 
 
@@ -70,19 +75,26 @@ def request_path(sender, token):
     return "%s/request/%s/%s" % (PATH, sender.lstrip(":").replace(".", "_"), token)
 
 
-def respond(conn, path, results):
+def respond(conn, path, results, response=0, after_ms=0):
     # The answer comes after the call has returned, as a portal's does.
     def emit():
         conn.emit_signal(None, path, "org.freedesktop.portal.Request", "Response",
-                         GLib.Variant("(ua{sv})", (0, results)))
+                         GLib.Variant("(ua{sv})", (response, results)))
         return False
-    GLib.idle_add(emit)
+    if after_ms:
+        GLib.timeout_add(after_ms, emit)
+    else:
+        GLib.idle_add(emit)
 
 
 def on_call(conn, sender, path, iface, method, params, invocation):
     args = params.unpack()
     if method == "Register":
         record(call="Register", app_id=args[0])
+        if MODE == "gnome-noapp":
+            invocation.return_dbus_error("org.freedesktop.portal.Error.Failed",
+                                         "App info not found for '%s'" % args[0])
+            return
         invocation.return_value(None)
     elif method == "CreateSession":
         options = args[0]
@@ -95,6 +107,10 @@ def on_call(conn, sender, path, iface, method, params, invocation):
             conn.register_object(session, state["session_iface"], on_call, None, None)
         handle = request_path(sender, options.get("handle_token", "t"))
         invocation.return_value(GLib.Variant("(o)", (handle,)))
+        if MODE == "gnome-noapp":
+            state["session"] = None
+            respond(conn, handle, {}, response=2)
+            return
         respond(conn, handle, {"session_handle": GLib.Variant("s", session)})
     elif method == "BindShortcuts":
         session, shortcuts, parent, options = args
@@ -103,6 +119,13 @@ def on_call(conn, sender, path, iface, method, params, invocation):
         invocation.return_value(GLib.Variant("(o)", (handle,)))
         if KDE:
             respond(conn, handle, {"shortcuts": GLib.Variant("a(sa{sv})", [])})
+        elif MODE == "gnome":
+            state["bound"] = [s[0] for s in shortcuts]
+            listed = [(s[0], {"description": GLib.Variant("s", s[1].get("description", "")),
+                              "trigger_description": GLib.Variant("s", "Ctrl+Shift+Q")})
+                      for s in shortcuts]
+            respond(conn, handle, {"shortcuts": GLib.Variant("a(sa{sv})", listed)},
+                    response=2, after_ms=300)
         else:
             state["bound"] = [s[0] for s in shortcuts]
             respond(conn, handle, {})
