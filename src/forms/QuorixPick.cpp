@@ -63,6 +63,16 @@ void TracePass(const PickOutcome& outcome, const ResultList& results) {
     std::fflush(stderr);
 }
 
+// With QUORIX_TRACE_PICK set, a reading whose owner did not answer is reported too: it is
+// the one wait a dead owner costs, and must not come again before the next copy.
+void TraceNoAnswer() {
+    static const bool trace = qEnvironmentVariableIsSet("QUORIX_TRACE_PICK");
+    if (!trace)
+        return;
+    std::fprintf(stderr, "QuorixW clipboard no answer\n");
+    std::fflush(stderr);
+}
+
 // How long after the request to come forward the window is looked at.
 constexpr int kFrontCheckMs = 300;
 
@@ -115,6 +125,8 @@ void TQuorixForm::PickTimerTimer() {
         LastClipText.clear();
         return;
     }
+    if (reading.What == ClipReading::Result::NoAnswer)
+        TraceNoAnswer();
     if (reading.What != ClipReading::Result::Text)
         return; // a secret, or an owner that did not answer: nothing is remembered
     // Bare LF line breaks (the custom here) are taken as CR LF; the limit counts the result.
