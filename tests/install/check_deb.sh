@@ -29,7 +29,8 @@ echo "check_deb: lintian: $lintian_out"
 
 # Depends, as package names (versions and alternatives dropped).
 depends="$(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | sort -u)"
-needs() { grep -qx "$1" <<<"$depends" || fail "Depends lacks $1 ($(field Depends))"; }
+# A library package may carry Debian 13's "t64" (64-bit time) suffix.
+needs() { grep -qxF -e "$1" -e "${1}t64" <<<"$depends" || fail "Depends lacks $1 ($(field Depends))"; }
 for p in fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n qt6-wayland libqt6core6 \
     libqt6gui6 libqt6widgets6 libc6 \
     libstdc++6; do
