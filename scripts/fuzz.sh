@@ -17,9 +17,11 @@ OUT_ROOT="${QUORIX_FUZZ_OUT:-$ROOT/fuzz-out}"
 FLOORS="$ROOT/fuzz/coverage-floors.txt"
 bash "$ROOT/scripts/install-deps.sh"
 source "$ROOT/scripts/compiler-cache.sh"
+source "$ROOT/scripts/release.sh"
 BUILD="$ROOT/build-fuzz"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_C_COMPILER="clang-$QUORIX_CLANG_VERSION" \
+    -DCMAKE_CXX_COMPILER="clang++-$QUORIX_CLANG_VERSION" \
     -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_TESTS=OFF -DQUORIX_BUILD_BENCH=OFF \
     -DQUORIX_FUZZ=ON >/dev/null
 cmake --build "$BUILD" --target fuzz_targets

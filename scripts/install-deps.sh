@@ -2,6 +2,25 @@
 # Installs every Debian package that building, running and testing QuorixW needs.
 # Idempotent: packages already present are left alone and apt is not called at all.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/release.sh"
+
+# Names that differ between releases (Debian 12, Debian 13).
+case "$QUORIX_RELEASE" in
+bookworm)
+  WLR_PROTOCOLS=librust-wayland-protocols-dev
+  # GNOME Shell 43 has no global shortcuts in its portal: nothing to add
+  GNOME_PORTAL=()
+  LIBERATION2=fonts-liberation2
+  ;;
+*)
+  WLR_PROTOCOLS=librust-wayland-protocols-wlr-dev
+  # GNOME 48's portal backend, which offers the global shortcuts
+  GNOME_PORTAL=(xdg-desktop-portal-gnome)
+  # Liberation 2 is fonts-liberation now (fonts-liberation2 only a transitional package)
+  LIBERATION2=fonts-liberation
+  ;;
+esac
+CLANG="$QUORIX_CLANG_VERSION"
 
 PACKAGES=(
   # build
@@ -12,10 +31,10 @@ PACKAGES=(
   libx11-dev libxcb1-dev libxcb-keysyms1-dev
   # the clipboard of Wayland sessions: libwayland, wayland-scanner and the wlr data-control
   # protocol description
-  libwayland-dev libwayland-bin librust-wayland-protocols-dev
+  libwayland-dev libwayland-bin "$WLR_PROTOCOLS"
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
-  clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  "clang-$CLANG" "libclang-rt-$CLANG-dev" "libfuzzer-$CLANG-dev"
   # end-to-end harness: X server, window manager, tray, real X clients
   xvfb xauth openbox tint2 xdotool xclip x11-utils wmctrl imagemagick dbus-x11 python3
   at-spi2-core gir1.2-atspi-2.0 python3-gi
@@ -30,7 +49,7 @@ PACKAGES=(
   xdg-desktop-portal xdg-desktop-portal-kde plasma-wayland-protocols
   # a headless GNOME Shell (mutter, Xwayland on demand) for its case: gjs runs its
   # notification service; GTK 3 for Python is the native window that copies
-  gnome-shell gjs python3-gi gir1.2-gtk-3.0
+  gnome-shell gjs python3-gi gir1.2-gtk-3.0 "${GNOME_PORTAL[@]}"
   # a launcher's activation token for the cases (wl_token)
   libwayland-dev libwayland-bin wayland-protocols
   # one program per user (pgrep, another user), the stand-in portal on a private bus
@@ -41,7 +60,7 @@ PACKAGES=(
   # dpkg-shlibdeps for the package's dependencies, lintian for the package's checks
   desktop-file-utils appstream man-db dpkg-dev lintian
   # fonts the forms ask for
-  fonts-ipafont-gothic fonts-liberation2 fontconfig
+  fonts-ipafont-gothic "$LIBERATION2" fontconfig
 )
 
 missing=()

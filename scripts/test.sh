@@ -5,11 +5,27 @@
 #     (scripts/package.sh) from that tested build and inspected;
 #  2. the core and CLI tests again in a Release build (-O3);
 #  3. the core tests and fuzz replays again under AddressSanitizer and UBSan;
-#  4. a short libFuzzer run of every fuzz target (clang, ASan/UBSan).
+#  4. a short libFuzzer run of every fuzz target (clang, ASan/UBSan);
+#  5. the other supported Debian release (Debian 13 on Debian 12, and the other way round)
+#     in a clean chroot made for the run (scripts/chroot.sh, as root): stage 1 there, its
+#     own package built, inspected, installed and started there.
+# With --this-release only stages 1 and 5's package are run (what the chroot runs).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ONLY_THIS_RELEASE=0
+[[ "${1:-}" == --this-release ]] && ONLY_THIS_RELEASE=1
 bash "$ROOT/scripts/install-deps.sh"
 source "$ROOT/scripts/compiler-cache.sh"
+source "$ROOT/scripts/release.sh"
+BUILD="${QUORIX_BUILD_DIR:-$ROOT/build}"
+export QUORIX_BUILD_DIR="$BUILD"
+STARTED=$SECONDS
+stage() { # prints the stage's name and how long the one before took
+    [[ -n "${STAGE_NAME:-}" ]] && echo "== took $((SECONDS - STAGE_START)) s: $STAGE_NAME"
+    STAGE_NAME="$1" STAGE_START=$SECONDS
+    [[ -n "$1" ]] && echo "== $1 ($QUORIX_RELEASE)"
+    return 0
+}
 JOBS="$(nproc)"
 LOGS="$(mktemp -d)"
 trap 'rm -rf "$LOGS"' EXIT
@@ -27,34 +43,64 @@ run_ctest() {
 CTEST_RUNS=0
 ctest_status=0
 
-echo "== build and test (RelWithDebInfo)"
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$ROOT/build"
-QT_QPA_PLATFORM=offscreen run_ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+stage "build and test (RelWithDebInfo)"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD"
+QT_QPA_PLATFORM=offscreen run_ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
-echo "== Debian package: built by CPack and inspected"
+stage "Debian package: built by CPack, inspected, installed and started"
 package_status=0
 { bash "$ROOT/scripts/package.sh" &&
-    bash "$ROOT/tests/install/check_deb.sh" "$ROOT"/build/quorixw_*.deb; } || package_status=1
+    bash "$ROOT/tests/install/check_deb.sh" "$BUILD"/quorixw_*.deb &&
+    bash "$ROOT/tests/install/install_deb.sh" "$BUILD"/quorixw_*.deb; } || package_status=1
 
-echo "== core and CLI tests in a Release build (-O3)"
-cmake -S "$ROOT" -B "$ROOT/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$ROOT/build-release" --target core_tests cli_tests
-run_ctest --test-dir "$ROOT/build-release" --output-on-failure -j "$JOBS" -L '^(core|cli)$'
+fuzz_status=0
+other_status=0
+other_counts=""
+if ((!ONLY_THIS_RELEASE)); then
+    stage "core and CLI tests in a Release build (-O3)"
+    cmake -S "$ROOT" -B "$ROOT/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$ROOT/build-release" --target core_tests cli_tests
+    run_ctest --test-dir "$ROOT/build-release" --output-on-failure -j "$JOBS" -L '^(core|cli)$'
 
-echo "== core under ASan/UBSan"
-cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF -DQUORIX_SANITIZE=ON >/dev/null
-cmake --build "$ROOT/build-asan"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
+    stage "core under ASan/UBSan"
+    cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF -DQUORIX_SANITIZE=ON >/dev/null
+    cmake --build "$ROOT/build-asan"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
 
-echo "== fuzz smoke run (libFuzzer, ${QUORIX_FUZZ_SECONDS:-20} s a target)"
-set +e
-bash "$ROOT/scripts/fuzz.sh" "${QUORIX_FUZZ_SECONDS:-20}" | tee "$LOGS/fuzz.log"
-fuzz_status="${PIPESTATUS[0]}"
-set -e
+    stage "fuzz smoke run (libFuzzer, ${QUORIX_FUZZ_SECONDS:-20} s a target)"
+    set +e
+    bash "$ROOT/scripts/fuzz.sh" "${QUORIX_FUZZ_SECONDS:-20}" | tee "$LOGS/fuzz.log"
+    fuzz_status="${PIPESTATUS[0]}"
+    set -e
+
+    # The other release: its own build, tests and package in a clean chroot. It needs root
+    # (mmdebstrap, mounts); elsewhere it is skipped, and in CI that is a failure.
+    case "$QUORIX_RELEASE" in
+    bookworm) other=trixie ;;
+    *) other=bookworm ;;
+    esac
+    stage "the other release, $other, in a clean chroot"
+    if [[ "$(id -u)" == 0 && "${QUORIX_OTHER_RELEASE:-1}" != 0 ]]; then
+        set +e
+        bash "$ROOT/scripts/chroot.sh" "$other" \
+            env QUORIX_BUILD_DIR="/src/build-$other" \
+            bash scripts/test.sh --this-release 2>&1 | tee "$LOGS/other.log"
+        other_status="${PIPESTATUS[0]}"
+        set -e
+        other_counts="$(grep -E '^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$LOGS/other.log" |
+            tail -1 || true)"
+        [[ -n "$other_counts" ]] || other_counts="0 passed, 1 failed, 0 skipped"
+    else
+        echo "skipped: needs root (or QUORIX_OTHER_RELEASE=0 was set)"
+        other_counts="0 passed, $([[ "${CI:-}" == true ]] && echo 1 || echo 0) failed, 1 skipped"
+        [[ "${CI:-}" == true ]] && other_status=1
+    fi
+fi
+stage ""
 
 # One closing line over all runs: the ctest runs' counts, the package check, and one per
 # fuzz target. CTest counts a skipped test among the passed ones ("0 tests failed out of N"
@@ -90,10 +136,20 @@ for log in "$LOGS"/ctest-*.log; do
     failed=$((failed + bad + forced))
     skipped=$((skipped + ${#skips[@]} - forced))
 done
-fuzz_ok="$(grep -c '^Done ' "$LOGS/fuzz.log" || true)"
-fuzz_bad="$(grep -c '^FAILED: ' "$LOGS/fuzz.log" || true)"
-passed=$((passed + fuzz_ok + (package_status == 0)))
-failed=$((failed + fuzz_bad + package_status))
+fuzz_ok="$(grep -c '^Done ' "$LOGS/fuzz.log" 2>/dev/null || true)"
+fuzz_bad="$(grep -c '^FAILED: ' "$LOGS/fuzz.log" 2>/dev/null || true)"
+passed=$((passed + ${fuzz_ok:-0} + (package_status == 0)))
+failed=$((failed + ${fuzz_bad:-0} + package_status))
+if [[ -n "$other_counts" ]]; then
+    read -r op _ of _ os _ <<<"${other_counts//,/}"
+    passed=$((passed + op)) failed=$((failed + of)) skipped=$((skipped + os))
+    echo "$other (chroot): $other_counts"
+fi
+# The slowest tests of this release's runs, to watch CI's time.
+echo "slowest tests:"
+cat "$LOGS"/ctest-*.log | sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' |
+    sort -rn | head -10 | sed 's/^/    /'
+echo "took $((SECONDS - STARTED)) s in all ($QUORIX_RELEASE)"
 echo "$passed passed, $failed failed, $skipped skipped"
-((package_status == 0 && ctest_status == 0 && failed == 0)) || exit 1
+((package_status == 0 && ctest_status == 0 && failed == 0 && other_status == 0)) || exit 1
 exit "$fuzz_status"
