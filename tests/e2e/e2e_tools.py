@@ -172,14 +172,21 @@ def atspi():
     return Atspi
 
 
+# Role names that changed between at-spi2-core releases, as the cases write them: 2.46
+# (Debian 12) says "push button", 2.56 (Debian 13) "button".
+ROLE_NAMES = {"button": "push button"}
+
+
 def a11y_objects(pid: int, with_objects=False):
     """(depth, role, name) of every accessible object of the process, depth first; with
-    the object itself as a fourth item when asked."""
+    the object itself as a fourth item when asked. Roles are named as the cases name them
+    (ROLE_NAMES), whichever at-spi2-core release reports them."""
     Atspi = atspi()
 
     def walk(obj, depth):
         try:
-            item = (depth, obj.get_role_name(), obj.get_name())
+            role = obj.get_role_name()
+            item = (depth, ROLE_NAMES.get(role, role), obj.get_name())
             yield item + (obj,) if with_objects else item
             for i in range(obj.get_child_count()):
                 child = obj.get_child_at_index(i)
