@@ -328,11 +328,17 @@ wl_passes() { grep -a '^QuorixW pass ' "$E2E_PROG_LOG" 2>/dev/null | cut -d' ' -
 wl_passed() { wl_passes | grep -qx -- "$1"; }
 
 # wl_notifications: mako's notifications as "id<TAB>summary<TAB>body" lines, newest first.
+# Asked of mako on the bus (its ListNotifications, which makoctl 1.7 printed as JSON and
+# makoctl 1.10 prints as text for people), run in the session as its user.
 wl_notifications() {
-    wl_run makoctl list | "$E2E_PYTHON" -c '
-import json, sys
-for n in json.load(sys.stdin)["data"][0]:
-    v = lambda k: n.get(k, {}).get("data", "")
-    print("%s\t%s\t%s" % (v("id"), v("summary"), v("body").replace("\n", " ")))
+    wl_run "$E2E_PYTHON" -c '
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+reply = bus.call_sync("org.freedesktop.Notifications", "/fr/emersion/Mako", "fr.emersion.Mako",
+                      "ListNotifications", None, GLib.VariantType("(aa{sv})"),
+                      Gio.DBusCallFlags.NONE, 5000, None)
+for n in reply.unpack()[0]:
+    print("%s\t%s\t%s" % (n.get("id", ""), n.get("summary", ""),
+                          n.get("body", "").replace("\n", " ")))
 '
 }
