@@ -75,6 +75,10 @@ mount -t tmpfs -o mode=755 tmpfs "$DIR/run" && mounted+=("$DIR/run")
 mount -t tmpfs -o mode=1777 tmpfs "$DIR/tmp" && mounted+=("$DIR/tmp")
 mkdir -p "$DIR/run/lock" "$DIR/run/user"
 chmod 1777 "$DIR/run/lock"
+# The X and ICE socket folders, as a booted system's tmpfiles makes them (shared, sticky):
+# KWin's Xwayland refuses a socket folder without the sticky bit.
+mkdir -p "$DIR/tmp/.X11-unix" "$DIR/tmp/.ICE-unix"
+chmod 1777 "$DIR/tmp/.X11-unix" "$DIR/tmp/.ICE-unix"
 bind "$CACHE/archives" /var/cache/apt/archives
 bind "$CACHE/ccache" /root/.cache/ccache
 bind "$ROOT" /src

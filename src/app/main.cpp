@@ -155,8 +155,13 @@ bool ClaimInstance(quorix::SingleInstance& instance, const quorix::CommandLine& 
         const std::filesystem::path full = std::filesystem::absolute(*cl.DataFile, ec);
         request.DataFile = ec ? *cl.DataFile : full.string();
     }
-    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"))
+    // The launcher's activation token: XDG_ACTIVATION_TOKEN, or on Wayland the startup id,
+    // which is where sway (1.8 and later) and other launchers put their token.
+    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"); token && *token)
         request.ActivationToken = token;
+    else if (const char* id = std::getenv("DESKTOP_STARTUP_ID");
+             id && *id && std::getenv("WAYLAND_DISPLAY"))
+        request.ActivationToken = id;
     std::string why;
     switch (instance.ClaimOrHandOver(request, why)) {
     case quorix::SingleInstance::Claim::HandedOver:

@@ -46,6 +46,11 @@ kwin_setup() {
     E2E_PROG="$E2E_WORK/program/QuorixW"
     # No window decorations: without Plasma's own the fallback theme's modules are missing.
     printf '%s\n' "[org.kde.kdecoration2]" "NoPlugin=true" >"$home/.config/kwinrc"
+    # The portal's backends as Plasma has them: KDE's alone. Left to choose, the frontend
+    # (1.18 and later) also starts every other backend installed (GNOME's, GTK's), which
+    # on this seatless session may hold up its start until the case gives up.
+    mkdir -p "$home/.config/xdg-desktop-portal"
+    printf '%s\n' "[preferred]" "default=kde" >"$home/.config/xdg-desktop-portal/kde-portals.conf"
     wl_own "$home" "$runtime" "$E2E_WORK/data" "$E2E_WORK/program"
     data_dir="$E2E_WORK/data"
     wl_base_env "$home" "$runtime"
@@ -182,6 +187,18 @@ kwin_portal() {
     wl_spawn "$E2E_ARTEFACTS/portal-kde.log" "$backend"
     e2e_poll "$E2E_TIMEOUT" "KDE's portal backend on the bus" \
         kwin_bus_has org.freedesktop.impl.portal.desktop.kde
+    # KWin 6 (through Qt, for its settings) asks for the portal as it starts, and the bus
+    # starts the frontend then, with the environment it had: no desktop named, so no KDE
+    # backend and no global shortcuts. That one is ended; ours starts with the session's.
+    local early
+    early="$(wl_run dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
+        string:org.freedesktop.portal.Desktop 2>/dev/null | sed -n 's/^ *uint32 //p' || true)"
+    if [[ -n "$early" ]]; then
+        e2e_log "ending the portal frontend the bus started before the session's environment ($early)"
+        kill "$early" 2>/dev/null || true
+        e2e_poll "$E2E_TIMEOUT" "the early portal frontend to end" eval '! kwin_bus_has org.freedesktop.portal.Desktop'
+    fi
     wl_spawn "$E2E_ARTEFACTS/portal.log" "$frontend" --verbose
     e2e_poll "$E2E_TIMEOUT" "the portal's global shortcuts" kwin_portal_shortcuts_version
 }

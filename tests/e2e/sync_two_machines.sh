@@ -296,6 +296,10 @@ grep -qF "→ $data_a.backup/members.sync-conflict-" "$E2E_WORK/told" ||
     e2e_fail "the notice does not name the copy's place among the backups: $(cat "$E2E_WORK/told")"
 cp "$E2E_WORK/told" "$E2E_ARTEFACTS/notice-a11y.txt"
 e2e_press "push button" "OK"
+# The notice gone before anything else is asked of the window (a close that arrives while
+# it is still up is the box's, not the window's).
+notice_gone() { ! e2e_a11y_find "push button" "OK"; }
+e2e_poll "$E2E_TIMEOUT" "the notice to close" notice_gone
 
 # Where the conflict copy went: into a backup folder, on both sides.
 copies="$(find "$dir_a" "$dir_b" -path '*.backup/*' -name 'members.sync-conflict-*.dat' | wc -l)"

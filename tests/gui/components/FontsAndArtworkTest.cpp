@@ -79,25 +79,34 @@ private slots:
     }
 
     // The nominal bitmaps are what every screen of ratio 1 shows: a change to them, or to
-    // how they are made, must be deliberate (the digest is over their RGB32 pixels).
+    // how they are made, must be deliberate (the digest is over their RGB32 pixels). They are
+    // rendered from their sources by Qt's SVG renderer at build time, whose pixels differ
+    // from Qt 6.8 on for two of them: those have a digest for each.
     void nominalArtworkIsUnchanged_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("digest");
-        const std::pair<const char*, const char*> rows[] = {
-            {res::kNoPickMark, "29214b3e757156e9"},
-            {res::kGlyphExit, "d5a55a710538790a"},
-            {res::kGlyphMinimize, "7b46f18f7a1c3375"},
-            {res::kGlyphFileSelect, "52719c333476d47f"},
-            {res::kGlyphFileSaving, "ba4fef6bd55940f1"},
-            {res::kGlyphNewFile, "e4efcf80326dc9ff"},
-            {res::kGlyphNewRegist, "00b03e37b9c75a9c"},
-            {res::kGlyphSearch, "b8974c92fc0b0258"},
-            {res::kGlyphOption, "b468b3fee577a117"},
-            {res::kGlyphHelp, "7a1706a4b52cb5a4"},
-            {res::kGlyphEdit, "33e5f71cef550ac7"},
-            {res::kGlyphAllRegist, "b87f9da17d10c51e"}};
-        for (auto [path, digest] : rows)
-            QTest::newRow(path) << QString::fromLatin1(path) << QByteArray(digest);
+        struct Row {
+            const char* Path;
+            const char* Digest;     // Qt 6.4 to 6.7
+            const char* Digest68{}; // Qt 6.8 and later, where it differs
+        };
+        const Row rows[] = {{res::kNoPickMark, "29214b3e757156e9"},
+                            {res::kGlyphExit, "d5a55a710538790a"},
+                            {res::kGlyphMinimize, "7b46f18f7a1c3375"},
+                            {res::kGlyphFileSelect, "52719c333476d47f"},
+                            {res::kGlyphFileSaving, "ba4fef6bd55940f1"},
+                            {res::kGlyphNewFile, "e4efcf80326dc9ff"},
+                            {res::kGlyphNewRegist, "00b03e37b9c75a9c", "ef58768452a2202e"},
+                            {res::kGlyphSearch, "b8974c92fc0b0258"},
+                            {res::kGlyphOption, "b468b3fee577a117"},
+                            {res::kGlyphHelp, "7a1706a4b52cb5a4"},
+                            {res::kGlyphEdit, "33e5f71cef550ac7"},
+                            {res::kGlyphAllRegist, "b87f9da17d10c51e", "681ae74cf13b49c6"}};
+        for (const Row& r : rows) {
+            const bool qt68 = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+            QTest::newRow(r.Path) << QString::fromLatin1(r.Path)
+                                  << QByteArray(qt68 && r.Digest68 ? r.Digest68 : r.Digest);
+        }
     }
     void nominalArtworkIsUnchanged() {
         QFETCH(QString, path);
