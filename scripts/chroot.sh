@@ -93,6 +93,7 @@ echo "chroot.sh: running in $RELEASE: $*"
 set +e
 chroot "$DIR" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" DEBIAN_FRONTEND=noninteractive \
+    PYTHONDONTWRITEBYTECODE=1 \
     CCACHE_DIR=/root/.cache/ccache QUORIX_CHROOT="$RELEASE" \
     ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL"} \
     bash -c 'cd /src && exec "$@"' chroot-run "$@"
