@@ -118,6 +118,21 @@ bool EnvSet(const char* name) {
     return v && *v;
 }
 
+// Qt 6.8's X11 platform ends the program with a crash (its XInput 2 set-up of a pointer
+// device reads a master device it did not find) when Xwayland reports an input device
+// change, as KDE Plasma 6 does when a virtual input device (remote input, an on-screen
+// keyboard) comes or a mouse is plugged in. Through Xwayland with Qt 6.8 the program does
+// without XInput 2: its mouse and keys come as core X events, and it needs no touch or
+// smooth scrolling. A user's own QT_XCB_NO_XI2 stays as set.
+void AvoidXwaylandDeviceChangeCrash(bool waylandSession) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!waylandSession || !platform || std::string_view(platform) != "xcb" ||
+        std::getenv("QT_XCB_NO_XI2"))
+        return;
+    if (std::string_view(qVersion()).substr(0, 4) == "6.8.")
+        setenv("QT_XCB_NO_XI2", "1", 1);
+}
+
 // The clipboard watch of this session, chosen before the application starts (it may have to
 // send the window through Xwayland). On a Wayland desktop with data-control the program keeps
 // a connection of its own to the compositor for the clipboard.
@@ -139,6 +154,7 @@ quorix::WatchChoice ChooseClipboard(std::unique_ptr<quorix::WaylandClipboard>& w
     const quorix::WatchChoice choice = quorix::ChooseWatch(session);
     if (choice.ForceXcb)
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+    AvoidXwaylandDeviceChangeCrash(session.Wayland);
     return choice;
 }
 
