@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace quorix {
 namespace {
 
@@ -78,6 +80,12 @@ void TQuorixForm::SayNoHotKey(unsigned modifiers, unsigned char key) {
 void TQuorixForm::WMHotKey(int id) {
     if (id != kHotKeyId)
         return;
+    // With QUORIX_TRACE_PICK set, each press is reported on stderr, as the picks are.
+    static const bool trace = qEnvironmentVariableIsSet("QUORIX_TRACE_PICK");
+    if (trace) {
+        std::fprintf(stderr, "QuorixW hot key\n");
+        std::fflush(stderr);
+    }
     ApplicationRestore();
     FWindowState->BringToFront(*this);
 }

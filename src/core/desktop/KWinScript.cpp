@@ -50,6 +50,8 @@ std::string KWinActivationScript(long long pid, std::string_view title) {
             other = w;
     }
     found = found || other;
+    // One line in KWin's log, for whoever wonders why a window stayed behind.
+    print("quorixw-front " + pid + (found ? " activated" : " no window"));
     if (!found)
         return;
     if (found.minimized)

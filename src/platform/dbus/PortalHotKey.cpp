@@ -9,6 +9,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 
+#include <cstdio>
 #include <utility>
 
 namespace quorix {
@@ -233,8 +234,14 @@ void PortalHotKey::Unregister(int id) {
 
 void PortalHotKey::Activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong,
                              const QVariantMap& options) {
-    if (session.path() != FSession || shortcut != QLatin1String(kPortalShortcutId) || FId < 0)
+    if (session.path() != FSession || shortcut != QLatin1String(kPortalShortcutId) || FId < 0) {
+        static const bool trace = qEnvironmentVariableIsSet("QUORIX_TRACE_PICK");
+        if (trace)
+            std::fprintf(stderr, "QuorixW: a press of %s in %s passed over (session %s, key %d)\n",
+                         qPrintable(shortcut), qPrintable(session.path()), qPrintable(FSession),
+                         FId);
         return;
+    }
     // The token lets a Wayland compositor give the window the focus.
     SetPendingActivationToken(options.value(QStringLiteral("activation_token")).toString());
     if (OnPressed)
