@@ -54,6 +54,11 @@ kwin_setup() {
     wl_own "$home" "$runtime" "$E2E_WORK/data" "$E2E_WORK/program"
     data_dir="$E2E_WORK/data"
     wl_base_env "$home" "$runtime"
+    # The bus starts what is asked of it with the session's desktop named from the start, as
+    # Plasma's session has it: KWin 6 (through Qt, for its settings) asks for the desktop
+    # portal as it starts, and a frontend started without the desktop's name offers no
+    # global shortcuts.
+    WL_BUS_ENV=(XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-kwin)
     wl_bus bus "$E2E_ARTEFACTS/dbus.log" "session bus"
     WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$WL_BUS_ADDRESS")
 
@@ -187,20 +192,19 @@ kwin_portal() {
     wl_spawn "$E2E_ARTEFACTS/portal-kde.log" "$backend"
     e2e_poll "$E2E_TIMEOUT" "KDE's portal backend on the bus" \
         kwin_bus_has org.freedesktop.impl.portal.desktop.kde
-    # KWin 6 (through Qt, for its settings) asks for the portal as it starts, and the bus
-    # starts the frontend then, with the environment it had: no desktop named, so no KDE
-    # backend and no global shortcuts. That one is ended; ours starts with the session's.
-    local early
-    early="$(wl_run dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    # The bus may have started a frontend already, for KWin 6 (through Qt, for its settings)
+    # as it starts: this one replaces it, and the program, started later, speaks to this one
+    # alone (two frontends racing for the name left the program's session on one and the
+    # presses on the other).
+    wl_spawn "$E2E_ARTEFACTS/portal.log" "$frontend" --verbose --replace
+    KWIN_PORTAL_PID="$E2E_LAST_PID"
+    e2e_poll "$E2E_TIMEOUT" "the portal's global shortcuts" kwin_portal_is_ours
+}
+kwin_portal_is_ours() {
+    [[ "$(wl_run dbus-send --session --print-reply --dest=org.freedesktop.DBus \
         /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
-        string:org.freedesktop.portal.Desktop 2>/dev/null | sed -n 's/^ *uint32 //p' || true)"
-    if [[ -n "$early" ]]; then
-        e2e_log "ending the portal frontend the bus started before the session's environment ($early)"
-        kill "$early" 2>/dev/null || true
-        e2e_poll "$E2E_TIMEOUT" "the early portal frontend to end" eval '! kwin_bus_has org.freedesktop.portal.Desktop'
-    fi
-    wl_spawn "$E2E_ARTEFACTS/portal.log" "$frontend" --verbose
-    e2e_poll "$E2E_TIMEOUT" "the portal's global shortcuts" kwin_portal_shortcuts_version
+        string:org.freedesktop.portal.Desktop 2>/dev/null | sed -n 's/^ *uint32 //p')" == \
+        "$KWIN_PORTAL_PID" ]] && kwin_portal_shortcuts_version
 }
 # kwin_bus_has NAME: NAME has an owner on the session bus.
 kwin_bus_has() {

@@ -51,10 +51,15 @@ forward_or_fail() {
     local deadline=$((SECONDS + E2E_TIMEOUT)) w
     until "$2" >/dev/null 2>&1; do
         if ((SECONDS >= deadline)); then
-            w="$(kwin_program_window)"
+            w="$(kwin_program_window || true)"
+            # Where the program stands, for the artefacts.
+            if command -v gdb >/dev/null; then
+                timeout 30 gdb -p "$E2E_PROG_PID" -batch -ex 'thread apply all bt' \
+                    >"$E2E_ARTEFACTS/program-stacks.txt" 2>&1 || true
+            fi
             e2e_fail "timed out waiting for: $1 (the window's state:" \
-                "$(kwin_x xprop -id "$w" _NET_WM_STATE | cut -d= -f2-); the active X window:" \
-                "$(kwin_active); presses reported by the portal: $(activations))"
+                "$(kwin_x xprop -id "$w" _NET_WM_STATE 2>&1 | cut -d= -f2- || true); the active X window:" \
+                "$(kwin_active || true); presses reported by the portal: $(activations || true))"
         fi
         sleep 0.05
     done

@@ -91,7 +91,7 @@ wl_bus() {
     local runtime addr_file="$E2E_WORK/$1-address"
     runtime="$(printf '%s\n' "${WL_ENV[@]}" | sed -n 's/^XDG_RUNTIME_DIR=//p')"
     : >"$addr_file"
-    e2e_spawn "$2" "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
+    e2e_spawn "$2" "${WL_AS[@]}" env -i "${WL_ENV[@]}" ${WL_BUS_ENV[@]+"${WL_BUS_ENV[@]}"} \
         dbus-daemon --session --nofork --address="unix:path=$runtime/$1" --print-address=3 \
         3>"$addr_file"
     e2e_poll "$E2E_TIMEOUT" "$3" test -s "$addr_file"
