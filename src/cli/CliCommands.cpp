@@ -23,7 +23,7 @@ const std::vector<CliCommand>& Commands() {
         {"search", "search TEXT", RunSearch},
         {"convert", "convert LSTFILE OUTFILE [--force]", RunConvert},
         {"copy", "copy --item N ID", RunCopy},
-        {"merge", "merge [--base BASE] FILE [OTHER]", RunMerge},
+        {"merge", "merge [--base BASE] [--allow-shrink] FILE [OTHER|RECOVERY]", RunMerge},
         {"backups", "backups FILE", RunBackups},
         {"restore", "restore FILE BACKUP", RunRestore},
         {"add", "add ID [HANDLE] [--memo N TEXT]... [--again]", RunAdd},
