@@ -26,6 +26,7 @@ const std::vector<CliCommand>& Commands() {
         {"merge", "merge [--base BASE] [--allow-shrink] FILE [OTHER|RECOVERY]", RunMerge},
         {"backups", "backups FILE", RunBackups},
         {"restore", "restore FILE BACKUP", RunRestore},
+        {"history", "history ID", RunHistory},
         {"add", "add ID [HANDLE] [--memo N TEXT]... [--again]", RunAdd},
         {"set", "set ID handle|memo1..memo7 VALUE [--nth K]", RunSet},
         {"delete", "delete ID [--nth K | --all]", RunDelete},

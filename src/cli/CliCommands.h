@@ -47,6 +47,7 @@ int RunSet(CliContext&);
 int RunDelete(CliContext&);
 int RunImport(CliContext&);
 int RunRestore(CliContext&);
+int RunHistory(CliContext&);
 
 const std::vector<CliCommand>& Commands();
 

@@ -198,6 +198,7 @@ int RunMerge(CliContext& ctx) {
     options.RefuseShrink = !allowShrink;
     options.TheirsHash = HashFile(files[1]);
     options.TheirsPath = files[1];
+    options.TheirsDataFile = files[1];
     // Where no base tells, the version changed last holds the newer values.
     {
         const FileStamp here = FileStamp::Of(file), there = FileStamp::Of(files[1]);

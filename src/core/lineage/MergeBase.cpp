@@ -126,12 +126,16 @@ std::optional<std::vector<TIdRecord>> LoadVersion(const std::string& path,
     return StoreRecords(store);
 }
 
-BaseVersion FindMergeBase(const std::string& dataFile, const std::vector<LineageEntry>& entries,
-                          const ContentHash& ours, const ContentHash& theirs,
-                          const KnownFiles& known) {
+BaseVersion FindMergeBase(const std::vector<std::string>& dataFiles,
+                          const std::vector<LineageEntry>& entries, const ContentHash& ours,
+                          const ContentHash& theirs, const KnownFiles& known) {
     BaseVersion base;
     const LineageGraph g = BuildLineageGraph(entries);
-    const std::string folders[] = {BackupFolder(dataFile), StateBackupFolder(dataFile)};
+    std::vector<std::string> folders;
+    for (const std::string& f : dataFiles) {
+        folders.push_back(BackupFolder(f));
+        folders.push_back(StateBackupFolder(f));
+    }
     for (const ContentHash& h : CommonAncestors(g, ours, theirs)) {
         std::vector<std::string> paths;
         for (const auto& [kh, path] : known)
@@ -155,8 +159,16 @@ BaseVersion FindMergeBase(const std::string& dataFile, const std::vector<Lineage
 }
 
 BaseVersion FindMergeBase(const std::string& dataFile, const ContentHash& ours,
-                          const ContentHash& theirs, const KnownFiles& known) {
-    return FindMergeBase(dataFile, ReadAllLineage(dataFile), ours, theirs, known);
+                          const ContentHash& theirs, const KnownFiles& known,
+                          const std::string& alsoOf) {
+    std::vector<std::string> files{dataFile};
+    std::vector<LineageEntry> entries = ReadAllLineage(dataFile);
+    if (!alsoOf.empty() && alsoOf != dataFile) {
+        files.push_back(alsoOf);
+        for (LineageEntry& e : ReadAllLineage(alsoOf))
+            entries.push_back(std::move(e));
+    }
+    return FindMergeBase(files, entries, ours, theirs, known);
 }
 
 std::optional<ContentHash> VersionHashOf(const std::string& dataFile, const std::string& path,

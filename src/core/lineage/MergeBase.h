@@ -37,14 +37,17 @@ struct BaseVersion {
 using KnownFiles = std::vector<std::pair<ContentHash, std::string>>;
 
 // The base for merging the versions `ours` and `theirs` of `dataFile`; Found false when
-// lineage knows no common version whose bytes can be had.
+// lineage knows no common version whose bytes can be had. `alsoOf`: another copy of the data
+// file (under another name or folder) whose lineage records and backups count too.
 BaseVersion FindMergeBase(const std::string& dataFile, const ContentHash& ours,
-                          const ContentHash& theirs, const KnownFiles& known = {});
+                          const ContentHash& theirs, const KnownFiles& known = {},
+                          const std::string& alsoOf = {});
 
-// The same, over records already read.
-BaseVersion FindMergeBase(const std::string& dataFile, const std::vector<LineageEntry>& entries,
-                          const ContentHash& ours, const ContentHash& theirs,
-                          const KnownFiles& known = {});
+// The same, over records already read; the bytes are looked for in the backup folders of
+// each of `dataFiles`.
+BaseVersion FindMergeBase(const std::vector<std::string>& dataFiles,
+                          const std::vector<LineageEntry>& entries, const ContentHash& ours,
+                          const ContentHash& theirs, const KnownFiles& known = {});
 
 // The hash of the file at `path`, a version of `dataFile` whose stamp is `stamp`: from this
 // writer's own records when it placed that very file, else by reading it. Nothing when it

@@ -118,32 +118,57 @@ std::vector<std::string> FindConflictCopies(const std::string& file) {
     return found;
 }
 
+namespace {
+
+// A conflict copy moved into a backup folder, with the time it was moved in (the change time
+// a rename sets).
+struct Moved {
+    std::string Name;
+    std::int64_t Sec, Nsec;
+};
+
+// The moved copies in `folder`, oldest first: ordered by when they were moved in, never by
+// the time in a name.
+std::vector<Moved> MovedIn(const std::string& folder, const std::string& of) {
+    std::vector<Moved> moved;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return moved;
+    while (const dirent* e = ::readdir(d)) {
+        if (!IsMovedCopyName(e->d_name, of))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            moved.push_back({e->d_name, st.st_ctim.tv_sec, st.st_ctim.tv_nsec});
+    }
+    ::closedir(d);
+    std::sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) {
+        return std::tie(a.Sec, a.Nsec, a.Name) < std::tie(b.Sec, b.Nsec, b.Name);
+    });
+    return moved;
+}
+
+} // namespace
+
+std::vector<std::string> MovedConflictCopies(const std::string& dataFile) {
+    std::vector<std::pair<Moved, std::string>> all;
+    for (const std::string& folder : {BackupFolder(dataFile), StateBackupFolder(dataFile)})
+        for (Moved& m : MovedIn(folder, NameOf(dataFile)))
+            all.emplace_back(m, folder + "/" + m.Name);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return std::tie(b.first.Sec, b.first.Nsec, b.second) <
+               std::tie(a.first.Sec, a.first.Nsec, a.second);
+    });
+    std::vector<std::string> out;
+    for (auto& [m, path] : all)
+        out.push_back(std::move(path));
+    return out;
+}
+
 std::vector<std::string> RotateMovedCopies(const std::string& dataFile, const std::tm& now) {
     std::vector<std::string> removed;
-    const std::string of = NameOf(dataFile);
     for (const std::string& folder : {BackupFolder(dataFile), StateBackupFolder(dataFile)}) {
-        DIR* d = ::opendir(folder.c_str());
-        if (!d)
-            continue;
-        // Ordered by when they were moved in (the change time a rename sets), never by the
-        // time in a name.
-        struct Moved {
-            std::string Name;
-            std::int64_t Sec, Nsec;
-        };
-        std::vector<Moved> moved;
-        while (const dirent* e = ::readdir(d)) {
-            if (!IsMovedCopyName(e->d_name, of))
-                continue;
-            struct stat st {};
-            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(st.st_mode))
-                moved.push_back({e->d_name, st.st_ctim.tv_sec, st.st_ctim.tv_nsec});
-        }
-        ::closedir(d);
-        std::sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) {
-            return std::tie(a.Sec, a.Nsec, a.Name) < std::tie(b.Sec, b.Nsec, b.Name);
-        });
+        const std::vector<Moved> moved = MovedIn(folder, NameOf(dataFile));
         std::vector<BackupName> names;
         for (std::size_t i = 0; i < moved.size(); ++i) {
             BackupName n;

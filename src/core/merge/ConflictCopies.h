@@ -22,6 +22,10 @@ bool IsConflictCopyName(const std::string& name, const std::string& of);
 // The conflict copies of `file` in its folder (regular files only), in name order.
 std::vector<std::string> FindConflictCopies(const std::string& file);
 
+// The conflict copies of `dataFile` moved into its backup folders (both places), in the
+// order they were moved in, newest first.
+std::vector<std::string> MovedConflictCopies(const std::string& dataFile);
+
 // Removes conflict copies moved into the backup folders as the backups' rotation removes
 // backups (all but the 10 last moved in and the first of each of the last 30 days). Returns
 // the files removed.

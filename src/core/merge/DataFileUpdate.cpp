@@ -116,7 +116,7 @@ MergeUpdate MergeIntoDataFile(const std::string& path, const std::vector<TIdReco
             KnownFiles known{{*ours, path}};
             if (!options.TheirsPath.empty())
                 known.emplace_back(*options.TheirsHash, options.TheirsPath);
-            found = FindMergeBase(path, *ours, *options.TheirsHash, known);
+            found = FindMergeBase(path, *ours, *options.TheirsHash, known, options.TheirsDataFile);
             if (found.Found) {
                 base = &found.Records;
                 result.BasePath = found.Path;

@@ -42,6 +42,9 @@ struct MergeOptions : UpdateOptions {
     // those bytes (the base when the file here is an older version of theirs).
     std::optional<ContentHash> TheirsHash;
     std::string TheirsPath;
+    // Another copy of the data file whose lineage records and backups count (OTHER of a merge
+    // of two named files); empty for a conflict copy beside the file.
+    std::string TheirsDataFile;
     // Where no base tells, theirs' values are the newer ones.
     bool TheirsNewer = false;
     // A merge that removes many records (RemovesMany) is refused and writes nothing.

@@ -24,6 +24,21 @@ namespace {
 
 std::chrono::milliseconds gMissingWait{2000};
 std::function<void(const char*)> gStepHook;
+bool gLineageOff = false;
+
+// Hashes what is written on its way to the file, unless lineage is off.
+class SaveSink : public ByteSink {
+public:
+    explicit SaveSink(ByteSink& to) : FTo(to), FHashing(to) {}
+    int Write(const void* buf, std::size_t n) override {
+        return gLineageOff ? FTo.Write(buf, n) : FHashing.Write(buf, n);
+    }
+    ContentHash Hash() const { return FHashing.Hash(); }
+
+private:
+    ByteSink& FTo;
+    HashingSink FHashing;
+};
 
 void Step(const char* name) {
     if (gStepHook)
@@ -116,6 +131,8 @@ bool InBackupFolder(const std::string& path, const std::string& file) {
 // parents the caller names.
 void RecordPlaced(const std::string& path, const FileStamp& expected, const SaveLineage& lineage,
                   SaveRoundResult& result) {
+    if (gLineageOff)
+        return;
     const std::string writer = WriterId();
     if (writer.empty())
         return;
@@ -165,6 +182,10 @@ void RecordPlaced(const std::string& path, const FileStamp& expected, const Save
 
 } // namespace
 
+void SetLineageOffForTesting(bool off) {
+    gLineageOff = off;
+}
+
 void SetMissingFileWaitForTesting(std::chrono::milliseconds wait) {
     gMissingWait = wait;
 }
@@ -193,7 +214,7 @@ SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
         if (there.Exists && there != expected)
             result.OtherVersion = b.Path;
         SaveRoundResult failed;
-        HashingSink hashed(out);
+        SaveSink hashed(out);
         if (SaveResult w = WriteDataFile(hashed, records); !w.Ok())
             failed = Failed(w);
         else if (const int err = out.Commit())
@@ -213,7 +234,7 @@ SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
                               "]にあります。";
         return failed;
     }
-    HashingSink hashed(out);
+    SaveSink hashed(out);
     if (SaveResult w = WriteDataFile(hashed, records); !w.Ok())
         return Failed(w);
     result.PlacedHash = hashed.Hash();

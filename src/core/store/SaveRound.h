@@ -40,6 +40,10 @@ struct SaveLineage {
 SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
                                 const FileStamp& expected, const SaveLineage& lineage = {});
 
+// Benchmark hook: saves neither hash nor record lineage (the cost of lineage is measured
+// against saves without it).
+void SetLineageOffForTesting(bool off);
+
 // How long a save waits for an expected file that is missing to come back.
 void SetMissingFileWaitForTesting(std::chrono::milliseconds wait);
 

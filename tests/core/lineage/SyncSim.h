@@ -59,6 +59,7 @@ public:
     }
 
     Machine& At(std::size_t i) { return FMachines[i]; }
+    const Machine& At(std::size_t i) const { return FMachines[i]; }
     std::size_t Count() const { return FMachines.size(); }
 
     // Runs `f` as machine i (its state folder in use).
