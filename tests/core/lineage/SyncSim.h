@@ -233,7 +233,10 @@ private:
     void WriteConflictCopy(std::size_t on, const std::string& rel, const Meta& m) {
         const std::filesystem::path p(rel);
         const std::string stem = p.stem().string(), ext = p.extension().string();
-        std::time_t t = m.Sec;
+        // The time in the name: one second later for every copy, so that two copies never
+        // share a name (the tool names them by the time of the conflict and its device).
+        (void)m.Sec;
+        std::time_t t = 1767225600 + FConflicts++;
         std::tm tm{};
         ::gmtime_r(&t, &tm);
         char mark[64];
@@ -258,6 +261,7 @@ private:
     }
 
     TempDir FDir;
+    std::time_t FConflicts = 0;
     std::vector<Machine> FMachines;
     std::vector<std::map<std::string, Meta>> FFiles;
 };
