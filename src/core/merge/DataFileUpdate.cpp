@@ -51,8 +51,18 @@ void SaveInRounds(const std::string& path, RecordsView records, FileStamp expect
                             saved.OtherVersion + "]に残しました。");
             return;
         }
-        if (round == 0)
-            base = firstBase(saved);
+        if (round == 0) {
+            // The nearest version both were made from, as lineage knows it; else the one
+            // the change was made on.
+            if (saved.OtherHash) {
+                BaseVersion b = FindMergeBase(path, saved.PlacedHash, *saved.OtherHash,
+                                              {{*saved.OtherHash, saved.OtherVersion}});
+                if (b.Found)
+                    base = std::move(b.Records);
+            }
+            if (!base)
+                base = firstBase(saved);
+        }
         std::vector<TIdRecord> next = MergeRecords(base ? &*base : nullptr, now, *theirs).Records;
         merged = std::move(next);
         base = std::move(theirs);
