@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -50,20 +52,77 @@ void Save(benchmark::State& state, bool lineage) {
 void SaveBaseline(benchmark::State& state) {
     Save(state, false);
 }
-BENCHMARK(SaveBaseline)
-    ->Name("LineageSave/baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(8)
-    ->Repetitions(3);
+BENCHMARK(SaveBaseline)->Name("LineageSave/baseline")->Unit(benchmark::kMillisecond);
 
 void SaveWithLineage(benchmark::State& state) {
     Save(state, true);
 }
-BENCHMARK(SaveWithLineage)
-    ->Name("LineageSave/recorded")
+BENCHMARK(SaveWithLineage)->Name("LineageSave/recorded")->Unit(benchmark::kMillisecond);
+
+// The same two saves taken in turns, so that a busy machine slows both alike: the counter
+// "ratio" is the time with lineage over the time without.
+void SavesInTurns(benchmark::State& state) {
+    Folder dir;
+    TIdStore store;
+    FillStore(store, 65534);
+    const std::vector<TIdRecord> records = StoreRecords(store);
+    // A file for each: a save's parent is the one before it, as in steady use.
+    const std::string paths[2] = {dir.Path + "/WITHOUT.DAT", dir.Path + "/WITH.DAT"};
+    FileStamp expected[2];
+    for (int i = 0; i < 2; ++i) {
+        SetLineageOffForTesting(i == 0);
+        expected[i] = SaveOverVersion(paths[i], records, {}).Placed;
+        expected[i] = SaveOverVersion(paths[i], records, expected[i]).Placed;
+    }
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const int i : {0, 1}) {
+            SetLineageOffForTesting(i == 0);
+            const auto start = std::chrono::steady_clock::now();
+            const SaveRoundResult r = SaveOverVersion(paths[i], records, expected[i]);
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            (i == 1 ? with : without) += took;
+            expected[i] = r.Placed;
+        }
+    }
+    SetLineageOffForTesting(false);
+    state.counters["ratio"] = without > 0 ? with / without : 0;
+}
+BENCHMARK(SavesInTurns)
+    ->Name("LineageSaveInTurns/both")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(8)
-    ->Repetitions(3);
+    ->Iterations(12);
+
+// The hash alone over a full data file's bytes, beside copying them.
+std::string FullFileBytes() {
+    std::string bytes(65535u * 651u, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+    return bytes;
+}
+
+void CopyBytes(benchmark::State& state) {
+    const std::string bytes = FullFileBytes();
+    std::string to(bytes.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(to.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+}
+BENCHMARK(CopyBytes)->Name("LineageHash/baseline")->Unit(benchmark::kMillisecond);
+
+void HashFullFile(benchmark::State& state) {
+    const std::string bytes = FullFileBytes();
+    for (auto _ : state) {
+        // In pieces of a record, as a save writes them.
+        ContentHasher h;
+        for (std::size_t at = 0; at < bytes.size(); at += 651)
+            h.Update(bytes.data() + at, 651);
+        benchmark::DoNotOptimize(h.Finish());
+    }
+}
+BENCHMARK(HashFullFile)->Name("LineageHash/hash")->Unit(benchmark::kMillisecond);
 
 // 100 versions by three writers: a shared start, then each writer's own saves with merges
 // of the others' every few versions; the base of two writers' newest versions is found.
@@ -102,6 +161,7 @@ BENCHMARK(FindBase)->Name("LineageBase/find")->Unit(benchmark::kMillisecond);
 const bool kGoals = [] {
     RegisterGoal("LineageSave/recorded", 1.05);
     RegisterGoal("LineageBase/find", 0, 50e6);
+    RegisterGoal("LineageHash/hash", 4.0); // a memory copy's time, a few times over
     return true;
 }();
 
