@@ -65,7 +65,7 @@ int RunHistory(CliContext& ctx) {
         std::string when, who = "-";
         const auto hash = HashFile(path);
         if (const auto it = hash ? placed.find(*hash) : placed.end(); it != placed.end()) {
-            when = TimeText(it->second.Time);
+            when = TimeText(it->second.Time / 1000000);
             who = it->second.Writer;
         } else if (struct stat st{}; ::stat(path.c_str(), &st) == 0) {
             when = TimeText(st.st_mtim.tv_sec);

@@ -77,7 +77,9 @@ TEST_F(CliLineage, MergeFindsAndPrintsTheBase) {
     const CliRun r = RunCli({"merge", file, other}, Opt());
     ASSERT_EQ(r.Status, 0) << r.Err;
     const auto lines = r.Out.substr(0, r.Out.find('\n'));
-    EXPECT_EQ(lines.rfind("base IDHANDLE.DAT.", 0), 0u) << r.Out;
+    // The version both came from, from a backup of either copy (both hold it).
+    EXPECT_TRUE(lines.rfind("base IDHANDLE.DAT.", 0) == 0 || lines.rfind("base other.dat.", 0) == 0)
+        << r.Out;
     EXPECT_NE(r.Out.find("kept 2, added 0, deleted 1, merged 0, conflicts 0\n"), std::string::npos)
         << r.Out;
     EXPECT_NE(r.Out.find("CCC00003\tremoved\n"), std::string::npos) << r.Out;

@@ -10,7 +10,7 @@
 // The file is text: the line "QuorixW lineage 1", then one line per version, oldest first,
 // fields separated by tabs:
 //   HASH  PARENTS  TIME  WRITER  STAMP  [HASH@BACKUP ...]
-// HASH 32 hex digits; PARENTS "-" or hashes joined by ","; TIME seconds since 1970 (UTC);
+// HASH 32 hex digits; PARENTS "-" or hashes joined by ","; TIME microseconds since 1970 (UTC);
 // WRITER 16 hex digits; STAMP the placed file's device.inode.size.seconds.nanoseconds on the
 // writer's machine ("-" when unknown), by which the writer knows its own versions again
 // without reading them; then any number of backup names (within the backup folder) each with
@@ -41,7 +41,7 @@ struct HeldBytes {
 struct LineageEntry {
     ContentHash Version;
     std::vector<ContentHash> Parents;
-    std::int64_t Time = 0;
+    std::int64_t Time = 0; // microseconds since 1970
     std::string Writer;
     FileStamp Placed; // Exists false when unknown
     std::vector<HeldBytes> Held;

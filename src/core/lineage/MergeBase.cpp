@@ -18,17 +18,14 @@ namespace {
 // A data file of the most records this program keeps, and a little more.
 constexpr std::size_t kLargestVersion = 48u << 20;
 
-std::map<ContentHash, int> Distances(const LineageGraph& g, const ContentHash& from) {
-    std::map<ContentHash, int> dist{{from, 0}};
-    std::deque<ContentHash> queue{from};
+std::map<std::size_t, int> Distances(const LineageGraph& g, std::size_t from) {
+    std::map<std::size_t, int> dist{{from, 0}};
+    std::deque<std::size_t> queue{from};
     while (!queue.empty()) {
-        const ContentHash h = queue.front();
+        const std::size_t n = queue.front();
         queue.pop_front();
-        const auto it = g.Parents.find(h);
-        if (it == g.Parents.end())
-            continue;
-        for (const ContentHash& p : it->second)
-            if (dist.emplace(p, dist[h] + 1).second)
+        for (const std::size_t p : g.Nodes[n].Parents)
+            if (dist.emplace(p, dist[n] + 1).second)
                 queue.push_back(p);
     }
     return dist;
@@ -38,11 +35,32 @@ std::map<ContentHash, int> Distances(const LineageGraph& g, const ContentHash& f
 
 LineageGraph BuildLineageGraph(const std::vector<LineageEntry>& entries) {
     LineageGraph g;
-    for (const LineageEntry& e : entries) {
+    // Placements in the order they were made (each writer's file is in its order already).
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return entries[x].Time < entries[y].Time;
+    });
+    auto nodeOf = [&](const ContentHash& h) {
+        if (const auto it = g.Latest.find(h); it != g.Latest.end())
+            return it->second;
+        g.Nodes.push_back({h, {}});
+        return g.Latest[h] = g.Nodes.size() - 1;
+    };
+    for (const std::size_t i : order) {
+        const LineageEntry& e = entries[i];
+        LineageGraph::Node node{e.Version, {}};
         auto& parents = g.Parents[e.Version];
-        for (const ContentHash& p : e.Parents)
-            if (p != e.Version && std::find(parents.begin(), parents.end(), p) == parents.end())
+        for (const ContentHash& p : e.Parents) {
+            if (p == e.Version)
+                continue;
+            node.Parents.push_back(nodeOf(p));
+            if (std::find(parents.begin(), parents.end(), p) == parents.end())
                 parents.push_back(p);
+        }
+        g.Nodes.push_back(std::move(node));
+        g.Latest[e.Version] = g.Nodes.size() - 1;
         for (const HeldBytes& h : e.Held) {
             auto& names = g.Backups[h.Version];
             if (std::find(names.begin(), names.end(), h.Backup) == names.end())
@@ -54,45 +72,47 @@ LineageGraph BuildLineageGraph(const std::vector<LineageEntry>& entries) {
 
 std::vector<ContentHash> CommonAncestors(const LineageGraph& g, const ContentHash& a,
                                          const ContentHash& b) {
-    const auto da = Distances(g, a), db = Distances(g, b);
+    const auto ia = g.Latest.find(a), ib = g.Latest.find(b);
+    if (ia == g.Latest.end() || ib == g.Latest.end())
+        return a == b ? std::vector<ContentHash>{a} : std::vector<ContentHash>{};
+    const auto da = Distances(g, ia->second), db = Distances(g, ib->second);
     struct Candidate {
-        ContentHash Hash;
+        std::size_t Node;
         int Distance;
         bool Lowest;
     };
     std::vector<Candidate> common;
-    for (const auto& [h, d] : da)
-        if (const auto it = db.find(h); it != db.end())
-            common.push_back({h, d + it->second, true});
+    for (const auto& [n, d] : da)
+        if (const auto it = db.find(n); it != db.end())
+            common.push_back({n, d + it->second, true});
     // A common ancestor that another one descends from is no nearest one: everything above
-    // the common ones' parents is passed over. (Versions put back by a restore make cycles;
-    // where every common one is above another, the distances alone order them.)
-    std::set<ContentHash> above;
-    std::deque<ContentHash> queue;
+    // the common ones' parents is passed over. (A placement names only earlier ones as its
+    // parents: there are no cycles.)
+    std::set<std::size_t> above;
+    std::deque<std::size_t> queue;
     for (const Candidate& c : common)
-        if (const auto it = g.Parents.find(c.Hash); it != g.Parents.end())
-            for (const ContentHash& p : it->second)
-                if (above.insert(p).second)
-                    queue.push_back(p);
+        for (const std::size_t p : g.Nodes[c.Node].Parents)
+            if (above.insert(p).second)
+                queue.push_back(p);
     while (!queue.empty()) {
-        const ContentHash h = queue.front();
+        const std::size_t n = queue.front();
         queue.pop_front();
-        if (const auto it = g.Parents.find(h); it != g.Parents.end())
-            for (const ContentHash& p : it->second)
-                if (above.insert(p).second)
-                    queue.push_back(p);
+        for (const std::size_t p : g.Nodes[n].Parents)
+            if (above.insert(p).second)
+                queue.push_back(p);
     }
     for (Candidate& c : common)
-        c.Lowest = !above.count(c.Hash);
+        c.Lowest = !above.count(c.Node);
     std::stable_sort(common.begin(), common.end(), [](const Candidate& x, const Candidate& y) {
         if (x.Lowest != y.Lowest)
             return x.Lowest;
         return x.Distance < y.Distance;
     });
     std::vector<ContentHash> out;
-    out.reserve(common.size());
+    std::set<ContentHash> seen;
     for (const Candidate& c : common)
-        out.push_back(c.Hash);
+        if (seen.insert(g.Nodes[c.Node].Version).second)
+            out.push_back(g.Nodes[c.Node].Version);
     return out;
 }
 

@@ -14,15 +14,26 @@
 
 namespace quorix {
 
+// Each recorded placement of a version is a node of its own, as a commit is: the same bytes
+// placed again later (a record added, then deleted) are another node, whose parents are the
+// placements that were the latest of their hashes when it was made. A hash that no
+// placement records (a version written before lineage) is a node of its own too.
 struct LineageGraph {
-    std::map<ContentHash, std::vector<ContentHash>> Parents;
+    std::map<ContentHash, std::vector<ContentHash>> Parents; // by hash, of every placement
     std::map<ContentHash, std::vector<std::string>> Backups; // names within a backup folder
+    struct Node {
+        ContentHash Version;
+        std::vector<std::size_t> Parents;
+    };
+    std::vector<Node> Nodes;
+    std::map<ContentHash, std::size_t> Latest; // the node of each hash as it is now
 };
 
 LineageGraph BuildLineageGraph(const std::vector<LineageEntry>& entries);
 
-// The common ancestors of `a` and `b` (each counts as its own ancestor), nearest first: those
-// that are no ancestor of another common one first, each group by the sum of the distances.
+// The common ancestors of the versions `a` and `b` as they are now (their latest placements;
+// each counts as its own ancestor), nearest first: those that are no ancestor of another
+// common one first, each group by the sum of the distances; each hash once.
 std::vector<ContentHash> CommonAncestors(const LineageGraph& graph, const ContentHash& a,
                                          const ContentHash& b);
 

@@ -138,7 +138,9 @@ void RecordPlaced(const std::string& path, const FileStamp& expected, const Save
         return;
     LineageEntry e;
     e.Version = result.PlacedHash;
-    e.Time = static_cast<std::int64_t>(std::time(nullptr));
+    e.Time = std::chrono::duration_cast<std::chrono::microseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count();
     e.Writer = writer;
     e.Placed = result.Placed;
     const bool backupIsExpected =

@@ -133,13 +133,22 @@ TEST(Lineage, NearestCommonAncestor) {
               {3, 1}},
              {"no shared history", {E(1, {}), E(2, {})}, 1, 2, {}},
              {"a version not recorded", {E(1, {}), E(2, {1})}, 2, 9, {}},
+             {"a deletion gives back an earlier version's bytes: that is no base",
+              {E(1, {}), E(2, {1}), E(3, {2}), E(2, {3}), E(4, {3})},
+              2,
+              4,
+              {3, 2, 1}},
              {"a restore puts an older version back (a cycle)",
               {E(1, {}), E(2, {1}), E(1, {2}), E(3, {1})},
               3,
               2,
               {2, 1}},
          }) {
-        const LineageGraph g = BuildLineageGraph(row.Entries);
+        // Made in the order listed.
+        std::vector<LineageEntry> entries = row.Entries;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].Time = static_cast<std::int64_t>(i);
+        const LineageGraph g = BuildLineageGraph(entries);
         std::vector<ContentHash> want;
         for (int w : row.Want)
             want.push_back(H(w));
