@@ -4,8 +4,8 @@
 // bytes unchanged with --raw. A command returns the exit status: 0 done, 1 failed (its
 // message on standard error, naming the file or argument), 2 usage error (one line saying
 // what was wrong, then the command's usage).
-#include "core/store/DataFile.h"
 #include "core/merge/DataFileUpdate.h"
+#include "core/store/DataFile.h"
 #include "core/store/IdStore.h"
 
 #include <cstdio>
@@ -47,6 +47,7 @@ int RunSet(CliContext&);
 int RunDelete(CliContext&);
 int RunImport(CliContext&);
 int RunRestore(CliContext&);
+int RunHistory(CliContext&);
 
 const std::vector<CliCommand>& Commands();
 

@@ -126,8 +126,10 @@ void TQuorixForm::OfferRecovery() {
         QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
             QStringLiteral("]には、保存されないまま終わった変更があります (ID %1件)。\r\n"
                            "はい: 変更を戻します (まだ保存はしません)。\r\n"
-                           "いいえ: 戻しません。変更は控えとして残します。")
-                .arg(ChangedIds(data)),
+                           "いいえ: 戻しません。変更は控えとして[%2]に残します"
+                           "(quorixw-cli merge で後から合わせられます)。")
+                .arg(ChangedIds(data))
+                .arg(PathText(RecoveryAsideName(path))),
         BoxButtons::YesNo);
     if (a != BoxAnswer::Yes) {
         const std::string aside = KeepRecoveryAside(path);

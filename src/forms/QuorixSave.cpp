@@ -36,10 +36,11 @@ SaveResult TQuorixForm::SaveOverDisk() {
         return r;
     }
     FileStamp expected = FDataStamp;
+    SaveLineage lineage; // a round after the first saves a merge: two versions are its parents
     QStringList merged;
     QStringList conflicts;
     for (int round = 0;; ++round) {
-        const SaveRoundResult r = SaveOverVersion(DataFileName, Store, expected);
+        const SaveRoundResult r = SaveOverVersion(DataFileName, Store, expected, lineage);
         if (!r.Ok())
             return r;
         FDataStamp = r.Placed;
@@ -71,6 +72,9 @@ SaveResult TQuorixForm::SaveOverDisk() {
         // The data are the merge from now on; the next round saves them over this save's file.
         ApplyMerge(m, std::move(theirs), r.Placed);
         expected = r.Placed;
+        lineage = {};
+        if (r.OtherHash)
+            lineage.OtherParents.push_back(*r.OtherHash);
     }
     lock.Release();
     if (!merged.isEmpty()) {

@@ -77,8 +77,9 @@ TEST_F(CliMerge, MergesWithABaseAndReportsConflicts) {
     const std::string base = ReadAll(Base), other = ReadAll(Other), before = ReadAll(File);
     const CliRun r = RunCli({"merge", "--base", Base, File, Other});
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, "kept 3, added 1, deleted 0, merged 1, conflicts 2\n"
-                     "aaa00001\tHandle\n"
+    EXPECT_EQ(r.Out, "base base.dat\n"
+                     "kept 3, added 1, deleted 0, merged 1, conflicts 2\n"
+                     "aaa00001\tHandle\tmine\ttheirs\tchanged on both\n"
                      "DDD00004\tdeleted\n");
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(Records(File), "aaa00001 mine memo\n"
@@ -99,8 +100,9 @@ TEST_F(CliMerge, ListsTheRecordsItRemoves) {
     const std::string cut = Save(Dir, "cut.dat", {{"AAA00001", "theirs", "memo"}});
     const CliRun r = RunCli({"merge", "--base", Base, File, cut});
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, "kept 2, added 0, deleted 1, merged 1, conflicts 2\n"
-                     "aaa00001\tHandle\n"
+    EXPECT_EQ(r.Out, "base base.dat\n"
+                     "kept 2, added 0, deleted 1, merged 1, conflicts 2\n"
+                     "aaa00001\tHandle\tmine\ttheirs\tchanged on both\n"
                      "DDD00004\tdeleted\n"
                      "BBB00002\tremoved\n");
     EXPECT_EQ(Records(File), "aaa00001 mine memo\n"
@@ -108,12 +110,21 @@ TEST_F(CliMerge, ListsTheRecordsItRemoves) {
                              "EEE00005 e \n");
 }
 
-TEST_F(CliMerge, WithoutABaseKeepsEveryId) {
+// No lineage links the two files: nothing is taken for deleted or for changed on one side.
+// Every field that differs is a conflict with both values, the newer file's (OTHER, written
+// last) in the record, and the records of one side only are listed.
+TEST_F(CliMerge, WithoutABaseKeepsEveryIdAndEveryValue) {
     const CliRun r = RunCli({"merge", File, Other});
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, "kept 3, added 2, deleted 0, merged 1, conflicts 1\n"
-                     "aaa00001\tHandle\n");
-    EXPECT_EQ(Records(File), "aaa00001 mine memo\n"
+    EXPECT_EQ(r.Out, "base none\n"
+                     "kept 3, added 2, deleted 0, merged 1, conflicts 1\n"
+                     "aaa00001\tHandle\ttheirs\tmine\tdiffers\n"
+                     "aaa00001\tMemo1\tmemo\t\tdiffers\n"
+                     "DDD00004\tonly here\n"
+                     "EEE00005\tonly here\n"
+                     "CCC00003\tonly there\n"
+                     "FFF00006\tonly there\n");
+    EXPECT_EQ(Records(File), "aaa00001 theirs memo\n"
                              "BBB00002 b \n"
                              "CCC00003 c \n"
                              "DDD00004 d here\n"

@@ -1,10 +1,12 @@
 #include "core/merge/ConflictCopies.h"
 
+#include "core/lineage/ContentHash.h"
 #include "core/merge/DataFileUpdate.h"
 #include "core/store/Backups.h"
 #include "core/store/IoError.h"
 #include "core/store/PathParts.h"
 #include "core/text/CaseFold.h"
+#include "core/text/Stamp.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace quorix {
@@ -77,18 +80,13 @@ std::string Ext(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
 }
 
-// A record's identity across versions: its folded ID and its first registration.
-using Key = std::pair<Bytes, Bytes>;
-
-std::multiset<Key> KeysOf(const std::vector<TIdRecord>& records) {
-    std::multiset<Key> keys;
-    for (const auto& r : records)
-        keys.emplace(FoldCase(r.ID()), Bytes(r.Get(Field::FirstRegist)));
-    return keys;
-}
-
-bool Within(const std::multiset<Key>& part, const std::multiset<Key>& whole) {
-    return std::includes(whole.begin(), whole.end(), part.begin(), part.end());
+// A conflict copy moved into the backup folder: its own name, perhaps with ".N" added.
+bool IsMovedCopyName(const std::string& name, const std::string& of) {
+    if (IsConflictCopyName(name, of))
+        return true;
+    const auto dot = name.rfind('.');
+    return dot != std::string::npos && Digits(name, dot + 1, name.size() - dot - 1) &&
+           name.size() > dot + 1 && IsConflictCopyName(name.substr(0, dot), of);
 }
 
 } // namespace
@@ -120,25 +118,71 @@ std::vector<std::string> FindConflictCopies(const std::string& file) {
     return found;
 }
 
-std::optional<std::vector<TIdRecord>> SharedBase(const std::string& dataFile,
-                                                 const std::vector<TIdRecord>& ours,
-                                                 const std::vector<TIdRecord>& theirs) {
-    const auto ourKeys = KeysOf(ours), theirKeys = KeysOf(theirs);
-    int looked = 0;
-    for (const BackupInfo& b : ListBackups(dataFile)) {
-        if (b.Records < 0)
+namespace {
+
+// A conflict copy moved into a backup folder, with the time it was moved in (the change time
+// a rename sets).
+struct Moved {
+    std::string Name;
+    std::int64_t Sec, Nsec;
+};
+
+// The moved copies in `folder`, oldest first: ordered by when they were moved in, never by
+// the time in a name.
+std::vector<Moved> MovedIn(const std::string& folder, const std::string& of) {
+    std::vector<Moved> moved;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return moved;
+    while (const dirent* e = ::readdir(d)) {
+        if (!IsMovedCopyName(e->d_name, of))
             continue;
-        if (++looked > kBackupsKept)
-            break;
-        TIdStore store;
-        if (!LoadDataFile(b.Path, store).Ok())
-            continue;
-        std::vector<TIdRecord> records = StoreRecords(store);
-        const auto keys = KeysOf(records);
-        if (Within(keys, ourKeys) && Within(keys, theirKeys))
-            return records;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            moved.push_back({e->d_name, st.st_ctim.tv_sec, st.st_ctim.tv_nsec});
     }
-    return std::nullopt;
+    ::closedir(d);
+    std::sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) {
+        return std::tie(a.Sec, a.Nsec, a.Name) < std::tie(b.Sec, b.Nsec, b.Name);
+    });
+    return moved;
+}
+
+} // namespace
+
+std::vector<std::string> MovedConflictCopies(const std::string& dataFile) {
+    std::vector<std::pair<Moved, std::string>> all;
+    for (const std::string& folder : {BackupFolder(dataFile), StateBackupFolder(dataFile)})
+        for (Moved& m : MovedIn(folder, NameOf(dataFile)))
+            all.emplace_back(m, folder + "/" + m.Name);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return std::tie(b.first.Sec, b.first.Nsec, b.second) <
+               std::tie(a.first.Sec, a.first.Nsec, a.second);
+    });
+    std::vector<std::string> out;
+    for (auto& [m, path] : all)
+        out.push_back(std::move(path));
+    return out;
+}
+
+std::vector<std::string> RotateMovedCopies(const std::string& dataFile, const std::tm& now) {
+    std::vector<std::string> removed;
+    for (const std::string& folder : {BackupFolder(dataFile), StateBackupFolder(dataFile)}) {
+        const std::vector<Moved> moved = MovedIn(folder, NameOf(dataFile));
+        std::vector<BackupName> names;
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            BackupName n;
+            n.File = moved[i].Name;
+            const std::time_t t = static_cast<std::time_t>(moved[i].Sec);
+            ::localtime_r(&t, &n.Time);
+            n.Order = static_cast<std::int64_t>(i) + 1;
+            names.push_back(n);
+        }
+        for (const std::string& name : BackupsToRemove(names, now))
+            if (::unlink((folder + "/" + name).c_str()) == 0)
+                removed.push_back(folder + "/" + name);
+    }
+    return removed;
 }
 
 IoResult MoveIntoBackups(const std::string& dataFile, const std::string& file,
@@ -177,7 +221,7 @@ IoResult MoveIntoBackups(const std::string& dataFile, const std::string& file,
 }
 
 std::vector<ConflictMerge> MergeConflictCopies(const std::string& dataFile,
-                                               const std::string& iniFile) {
+                                               const std::string& iniFile, bool refuseShrink) {
     std::vector<ConflictMerge> done;
     for (const std::string& copy : FindConflictCopies(dataFile)) {
         ConflictMerge m;
@@ -191,14 +235,21 @@ std::vector<ConflictMerge> MergeConflictCopies(const std::string& dataFile,
         }
         const std::vector<TIdRecord> theirs = StoreRecords(copyStore);
         copyStore.AllDataClear();
-        // The base is looked for once, in the data file as it is now.
-        std::optional<std::vector<TIdRecord>> base;
-        {
-            TIdStore now;
-            if (LoadDataFile(dataFile, now).Ok())
-                base = SharedBase(dataFile, StoreRecords(now), theirs);
+        // The base is the nearest version both were made from, as lineage knows it. A
+        // sync tool makes the older side the copy: the file's values are the newer ones.
+        MergeOptions options;
+        options.TheirsHash = HashFile(copy);
+        options.TheirsPath = copy;
+        options.RefuseShrink = refuseShrink;
+        MergeUpdate u = MergeIntoDataFile(dataFile, nullptr, theirs, options);
+        m.BasePath = u.BasePath;
+        if (u.ShrinkRefused) {
+            m.Merge = std::move(u.Merge);
+            m.ShrinkRefused = true;
+            m.RecordsHere = u.RecordsHere;
+            done.push_back(std::move(m));
+            continue;
         }
-        MergeUpdate u = MergeIntoDataFile(dataFile, base ? &*base : nullptr, theirs);
         m.Merge = std::move(u.Merge);
         if (!u.Ok()) {
             m.Message = u.Message;
@@ -213,6 +264,7 @@ std::vector<ConflictMerge> MergeConflictCopies(const std::string& dataFile,
             m.Merged = true;
         done.push_back(std::move(m));
     }
+    RotateMovedCopies(dataFile, CurrentClock().Now());
     if (!iniFile.empty())
         for (const std::string& copy : FindConflictCopies(iniFile))
             MoveIntoBackups(dataFile, copy);

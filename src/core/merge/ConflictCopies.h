@@ -9,6 +9,7 @@
 #include "core/merge/RecordMerge.h"
 #include "core/store/IoResult.h"
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,13 +22,14 @@ bool IsConflictCopyName(const std::string& name, const std::string& of);
 // The conflict copies of `file` in its folder (regular files only), in name order.
 std::vector<std::string> FindConflictCopies(const std::string& file);
 
-// The base for merging `theirs` (a conflict copy) into `ours` (the data file's records): the
-// newest backup of `dataFile` whose every record both sides still hold (by ID and first
-// registration), so that no record is taken for deleted that one side never had; nothing
-// when no backup qualifies (every record of either side is then kept).
-std::optional<std::vector<TIdRecord>> SharedBase(const std::string& dataFile,
-                                                 const std::vector<TIdRecord>& ours,
-                                                 const std::vector<TIdRecord>& theirs);
+// The conflict copies of `dataFile` moved into its backup folders (both places), in the
+// order they were moved in, newest first.
+std::vector<std::string> MovedConflictCopies(const std::string& dataFile);
+
+// Removes conflict copies moved into the backup folders as the backups' rotation removes
+// backups (all but the 10 last moved in and the first of each of the last 30 days). Returns
+// the files removed.
+std::vector<std::string> RotateMovedCopies(const std::string& dataFile, const std::tm& now);
 
 // Moves `file` (a conflict copy beside the data file) into the data file's backup folder,
 // under its own name (a number added when that name is taken). Ok with `movedTo` set, or
@@ -36,18 +38,23 @@ IoResult MoveIntoBackups(const std::string& dataFile, const std::string& file,
                          std::string* movedTo = nullptr);
 
 struct ConflictMerge {
-    std::string Copy;    // the conflict copy
-    bool Merged = false; // merged and saved, and moved into the backup folder
-    std::string MovedTo; // where the copy went
-    MergeResult Merge;   // what it added, changed or conflicted
-    std::string Message; // the failure, naming the copy or the data file
+    std::string Copy;           // the conflict copy
+    bool Merged = false;        // merged and saved, and moved into the backup folder
+    std::string MovedTo;        // where the copy went
+    MergeResult Merge;          // what it added, changed or conflicted
+    std::string Message;        // the failure, naming the copy or the data file
+    std::string BasePath;       // the base the merge took (lineage's); empty when none was known
+    bool ShrinkRefused = false; // not merged: it would remove many records (Merge tells)
+    int RecordsHere = 0;
 };
 
 // Merges every conflict copy of `dataFile` into it (each through the locked, checked save of
-// DataFileUpdate.h) and moves each merged copy into the backup folder; a copy that does not
-// load is left where it is and reported. Conflict copies of the settings file `iniFile`
-// (empty: none) are moved into the backup folder too.
+// DataFileUpdate.h, with the base lineage finds) and moves each merged copy into the backup
+// folder, rotating the copies kept there; a copy that does not load, or that would remove
+// many records when `refuseShrink`, is left where it is and reported. Conflict copies of the
+// settings file `iniFile` (empty: none) are moved into the backup folder too.
 std::vector<ConflictMerge> MergeConflictCopies(const std::string& dataFile,
-                                               const std::string& iniFile);
+                                               const std::string& iniFile,
+                                               bool refuseShrink = false);
 
 } // namespace quorix

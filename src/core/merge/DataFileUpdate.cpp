@@ -1,5 +1,6 @@
 #include "core/merge/DataFileUpdate.h"
 
+#include "core/lineage/MergeBase.h"
 #include "core/store/SaveRound.h"
 #include "core/store/WriterLock.h"
 
@@ -25,12 +26,12 @@ using FirstBase = std::function<std::optional<std::vector<TIdRecord>>(const Save
 // Saves `records` over `path`, the file they were made from being `expected`; each version
 // that another writer put in place meanwhile is merged in and the merge saved in turn.
 void SaveInRounds(const std::string& path, RecordsView records, FileStamp expected,
-                  const FirstBase& firstBase, UpdateResult& result) {
+                  const FirstBase& firstBase, SaveLineage lineage, UpdateResult& result) {
     std::vector<TIdRecord> merged; // the records of the rounds after the first
     std::optional<std::vector<TIdRecord>> base;
     for (int round = 0;; ++round) {
         const RecordsView now = round == 0 ? records : RecordsView(merged);
-        const SaveRoundResult saved = SaveOverVersion(path, now, expected);
+        const SaveRoundResult saved = SaveOverVersion(path, now, expected, lineage);
         if (!saved.Ok()) {
             static_cast<IoResult&>(result) = saved;
             return;
@@ -50,12 +51,26 @@ void SaveInRounds(const std::string& path, RecordsView records, FileStamp expect
                             saved.OtherVersion + "]に残しました。");
             return;
         }
-        if (round == 0)
-            base = firstBase(saved);
+        if (round == 0) {
+            // The nearest version both were made from, as lineage knows it; else the one
+            // the change was made on.
+            if (saved.OtherHash) {
+                BaseVersion b = FindMergeBase(path, saved.PlacedHash, *saved.OtherHash,
+                                              {{*saved.OtherHash, saved.OtherVersion}});
+                if (b.Found)
+                    base = std::move(b.Records);
+            }
+            if (!base)
+                base = firstBase(saved);
+        }
         std::vector<TIdRecord> next = MergeRecords(base ? &*base : nullptr, now, *theirs).Records;
         merged = std::move(next);
         base = std::move(theirs);
         expected = saved.Placed;
+        // The next round's version is made from this save's and the other writer's.
+        lineage = {};
+        if (saved.OtherHash)
+            lineage.OtherParents.push_back(*saved.OtherHash);
     }
 }
 
@@ -91,28 +106,53 @@ UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
         return loaded.Ok() && r.BackupPath != r.OtherVersion ? LoadRecordsOf(r.BackupPath)
                                                              : std::nullopt;
     };
-    SaveInRounds(path, store, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, result);
+    SaveInRounds(path, store, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, {}, result);
     return result;
 }
 
 MergeUpdate MergeIntoDataFile(const std::string& path, const std::vector<TIdRecord>* base,
-                              RecordsView theirs, const UpdateOptions& options) {
+                              RecordsView theirs, const MergeOptions& options) {
     MergeUpdate result;
     WriterLock lock;
     TIdStore store;
     LoadResult loaded;
     if (!LockAndLoad(path, options, lock, store, loaded, result))
         return result;
+    result.RecordsHere = store.Count();
+    // Without a base given, the nearest version both sides were made from.
+    BaseVersion found;
+    if (!base && options.TheirsHash && loaded.Ok())
+        if (const auto ours = VersionHashOf(path, path, loaded.Stamp)) {
+            KnownFiles known{{*ours, path}};
+            if (!options.TheirsPath.empty())
+                known.emplace_back(*options.TheirsHash, options.TheirsPath);
+            found = FindMergeBase(path, *ours, *options.TheirsHash, known, options.TheirsDataFile);
+            if (found.Found) {
+                base = &found.Records;
+                result.BasePath = found.Path;
+            }
+        }
     // The result points into the store and `theirs`: written out without a copy.
-    result.Merge = MergeRecords(base, store, theirs, MergeOnly::Order);
+    result.Merge = MergeRecords(base, store, theirs, MergeOnly::Order, {options.TheirsNewer});
     const MergeResult& m = result.Merge;
     if (m.Added == 0 && m.Deleted == 0 && m.Merged == 0)
         return result; // nothing to write
+    if (options.RefuseShrink &&
+        RemovesMany(static_cast<std::size_t>(m.Deleted), static_cast<std::size_t>(store.Count()))) {
+        result.ShrinkRefused = true;
+        result.Merge.Order.clear();
+        result.Merge.Made.clear();
+        return result;
+    }
     const FirstBase firstBase = [&](const SaveRoundResult&) {
         return std::optional<std::vector<TIdRecord>>(StoreRecords(store));
     };
+    SaveLineage lineage;
+    if (options.TheirsHash)
+        lineage.OtherParents.push_back(*options.TheirsHash);
     // The merge's records are written as they are, without a store of their own.
-    SaveInRounds(path, m.Order, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, result);
+    SaveInRounds(path, m.Order, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, lineage,
+                 result);
     result.Merge.Order.clear();
     result.Merge.Made.clear();
     return result;

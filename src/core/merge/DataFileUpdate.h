@@ -8,11 +8,13 @@
 // when it is not the version the change was made from, another writer put it in place
 // meanwhile; it is kept as a backup and the change is made again on it, so that no version
 // is lost. The replaced version is kept as a backup (see Backups.h).
+#include "core/lineage/ContentHash.h"
 #include "core/merge/RecordMerge.h"
 #include "core/store/DataFile.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,21 @@ struct UpdateOptions {
     std::chrono::milliseconds LockWait{10000};
 };
 
+struct MergeOptions : UpdateOptions {
+    // The hash of theirs' bytes: recorded as the merge's second parent and, when no base is
+    // given, used to find the base through lineage (MergeBase.h). TheirsPath: a file holding
+    // those bytes (the base when the file here is an older version of theirs).
+    std::optional<ContentHash> TheirsHash;
+    std::string TheirsPath;
+    // Another copy of the data file whose lineage records and backups count (OTHER of a merge
+    // of two named files); empty for a conflict copy beside the file.
+    std::string TheirsDataFile;
+    // Where no base tells, theirs' values are the newer ones.
+    bool TheirsNewer = false;
+    // A merge that removes many records (RemovesMany) is refused and writes nothing.
+    bool RefuseShrink = false;
+};
+
 // Gets the records of the file as it is now (loaded into the store, in IDlist order) and
 // changes them; returns false to leave the file as it is. It runs once: a version that
 // another writer put in place meanwhile is merged into its result by ID (three-way, with the
@@ -48,13 +65,17 @@ UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
                             const UpdateOptions& options = {});
 
 struct MergeUpdate : UpdateResult {
-    MergeResult Merge; // what the merge did (its counts, conflicts and removals; the records
-                       // are in the file)
+    MergeResult Merge;    // what the merge did (its counts, conflicts and removals; the records
+                          // are in the file)
+    std::string BasePath; // the file the base was read from; empty when merged without one
+    bool ShrinkRefused = false; // refused (RefuseShrink): Merge tells what it would remove
+    int RecordsHere = 0;        // the records of the file before the merge
 };
 
-// Merges `theirs` into the data file at `path` by ID (three-way with `base`, or without one)
-// and saves the result as UpdateDataFile does; a merge that brings nothing writes nothing.
+// Merges `theirs` into the data file at `path` by ID (three-way with `base`; without one, the
+// base that lineage finds when options.TheirsHash is set, else none) and saves the result as
+// UpdateDataFile does; a merge that brings nothing writes nothing.
 MergeUpdate MergeIntoDataFile(const std::string& path, const std::vector<TIdRecord>* base,
-                              RecordsView theirs, const UpdateOptions& options = {});
+                              RecordsView theirs, const MergeOptions& options = {});
 
 } // namespace quorix

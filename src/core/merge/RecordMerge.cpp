@@ -142,13 +142,13 @@ void CopyField(TIdRecord& to, const TIdRecord& from, Field f) {
     std::memcpy(to.Bytes.data() + l.Offset, from.Bytes.data() + l.Offset, 1 + l.Capacity);
 }
 
-// Merges two records present on both sides; `base` null means an empty base field wherever
-// they differ. Ours' bytes are the start (its ID included); fields taken from theirs are
-// copied whole. Returns the fields in conflict.
-std::vector<Field> MergeFields(const TIdRecord* base, const TIdRecord& ours,
-                               const TIdRecord& theirs, TIdRecord& out) {
+// Merges two records present on both sides. `base` null: no base record (added on both
+// sides, or no base known at all), so every content field that differs is a conflict and the
+// newer side's value is taken. Ours' bytes are the start (its ID included); fields taken
+// from theirs are copied whole. Adds the fields in conflict, with both values, to `c`.
+void MergeFields(const TIdRecord* base, const TIdRecord& ours, const TIdRecord& theirs,
+                 bool theirsNewer, TIdRecord& out, MergeConflict& c) {
     out = ours;
-    std::vector<Field> conflicts;
     for (int i = static_cast<int>(kFirstContent); i < kFieldCount; ++i) {
         const Field f = static_cast<Field>(i);
         const BytesView o = ours.Get(f), t = theirs.Get(f);
@@ -167,15 +167,30 @@ std::vector<Field> MergeFields(const TIdRecord* base, const TIdRecord& ours,
                 CopyField(out, theirs, f);
             continue;
         }
-        const BytesView b = base ? base->Get(f) : BytesView();
-        if (o == b) {
-            CopyField(out, theirs, f);
-            continue;
+        if (base) {
+            const BytesView b = base->Get(f);
+            if (o == b) {
+                CopyField(out, theirs, f);
+                continue;
+            }
+            if (t == b)
+                continue;
         }
-        if (t != b)
-            conflicts.push_back(f);
+        const bool takeTheirs = !base && theirsNewer;
+        if (takeTheirs)
+            CopyField(out, theirs, f);
+        c.Fields.push_back(f);
+        c.Kept.emplace_back(takeTheirs ? t : o);
+        c.Other.emplace_back(takeTheirs ? o : t);
     }
-    return conflicts;
+}
+
+MergeConflict DeletedConflict(BytesView id) {
+    MergeConflict c;
+    c.ID = Bytes(id);
+    c.Deleted = true;
+    c.Kind = ConflictKind::Deleted;
+    return c;
 }
 
 } // namespace
@@ -196,7 +211,7 @@ bool SameContent(const TIdRecord& a, const TIdRecord& b) {
 }
 
 MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs,
-                         MergeOnly keep) {
+                         MergeOnly keep, MergeSettings settings) {
     // Every record of the three versions under its folded ID, sorted as the store orders IDs
     // (folded bytes, a shorter prefix first), each version's records in their own order.
     std::vector<Entry> entries;
@@ -245,13 +260,19 @@ MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, R
             const TIdRecord* t = p.T;
             if (o && t) {
                 TIdRecord out;
-                auto fields = MergeFields(b, *o, *t, out);
+                MergeConflict c;
+                c.Kind = !base ? ConflictKind::NoBase
+                         : b   ? ConflictKind::BothChanged
+                               : ConflictKind::AddedBoth;
+                MergeFields(b, *o, *t, settings.TheirsNewer, out, c);
                 if (SameContent(out, *o))
                     ++result.Kept;
                 else
                     ++result.Merged;
-                if (!fields.empty())
-                    result.Conflicts.push_back({Bytes(out.ID()), false, std::move(fields)});
+                if (!c.Fields.empty()) {
+                    c.ID = Bytes(out.ID());
+                    result.Conflicts.push_back(std::move(c));
+                }
                 if (out.Bytes == o->Bytes)
                     result.Order.push_back(o);
                 else
@@ -263,14 +284,18 @@ MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, R
                 } else {
                     ++result.Kept; // added here, or changed here and deleted there
                     if (b)
-                        result.Conflicts.push_back({Bytes(o->ID()), true, {}});
+                        result.Conflicts.push_back(DeletedConflict(o->ID()));
+                    else if (!base)
+                        result.OnlyOurs.emplace_back(o->ID());
                     result.Order.push_back(o);
                 }
             } else if (t) {
                 if (!b || !SameContent(*t, *b)) {
                     ++result.Added; // added there, or changed there and deleted here
                     if (b)
-                        result.Conflicts.push_back({Bytes(t->ID()), true, {}});
+                        result.Conflicts.push_back(DeletedConflict(t->ID()));
+                    else if (!base)
+                        result.OnlyTheirs.emplace_back(t->ID());
                     result.Order.push_back(t);
                 }
             }
@@ -297,6 +322,20 @@ void LoadRecords(TIdStore& store, const std::vector<TIdRecord>& records) {
     for (const auto& r : records)
         store.AppendLoaded(r);
     store.FinishLoad();
+}
+
+const char* ConflictKindName(ConflictKind k) {
+    switch (k) {
+    case ConflictKind::BothChanged:
+        return "changed on both";
+    case ConflictKind::Deleted:
+        return "deleted";
+    case ConflictKind::AddedBoth:
+        return "added on both";
+    case ConflictKind::NoBase:
+        return "differs";
+    }
+    return "";
 }
 
 const char* FieldName(Field f) {

@@ -19,10 +19,15 @@
 // later of ours and theirs, FirstRegist the earlier; a stamp that does not read as a time
 // loses to one that does, and equal times keep ours. So an older copy (a restored backup, a
 // machine with a wrong clock) never moves a pick back in time. A record added on both sides
-// merges with an empty base field wherever the two differ. A record deleted on one side
-// goes when the other left it unchanged (it is then listed in Removed when ours held it);
-// when the other changed it, it stays with those changes and is reported as a conflict.
-// Without a base every record of either side is kept.
+// becomes one record, each field that differs a conflict holding the newer side's value. A
+// record deleted on one side goes when the other left it unchanged (it is then listed in
+// Removed when ours held it); when the other changed it, it stays with those changes and is
+// reported as a conflict.
+//
+// Without a base (none is known) nothing is undone and nothing dropped: every record of
+// either side is kept, those of one side only listed as such, and every field that differs
+// is a conflict holding the newer side's value; none is said to be changed on both sides.
+// Every conflict carries both values, so the other one is never hidden.
 //
 // A field's stored bytes come from the side whose value it takes, so bytes nobody changed
 // stay exactly as stored; a record ours holds keeps ours' ID bytes.
@@ -35,10 +40,20 @@
 
 namespace quorix {
 
+enum class ConflictKind {
+    BothChanged, // changed differently on both sides since the base
+    Deleted,     // deleted on one side, changed on the other: kept with the changes
+    AddedBoth,   // added on both sides with different values
+    NoBase,      // differs, and no common version tells which side changed it
+};
+
 struct MergeConflict {
     Bytes ID;                  // the merged record's ID bytes
     bool Deleted = false;      // deleted on one side, changed on the other
-    std::vector<Field> Fields; // fields changed differently on both sides, in record order
+    std::vector<Field> Fields; // fields in conflict, in record order
+    ConflictKind Kind = ConflictKind::BothChanged;
+    // For each of Fields: the value now in the record, and the other side's value.
+    std::vector<Bytes> Kept, Other;
 };
 
 struct MergeResult {
@@ -53,6 +68,13 @@ struct MergeResult {
     int Merged = 0;  // records of ours that took changes of theirs
     std::vector<MergeConflict> Conflicts;
     std::vector<Bytes> Removed; // the IDs of the records of ours removed, in ID order
+    // Without a base: the IDs of the records only ours, or only theirs, held (all kept).
+    std::vector<Bytes> OnlyOurs, OnlyTheirs;
+};
+
+// How the sides compare where no base tells: the newer side's values stay in the record.
+struct MergeSettings {
+    bool TheirsNewer = false;
 };
 
 // True when a version that removes `removed` of `total` records removes many: more than a
@@ -70,10 +92,13 @@ bool SameContent(const TIdRecord& a, const TIdRecord& b);
 enum class MergeOnly { Records, Order };
 
 MergeResult MergeRecords(const std::vector<TIdRecord>* base, RecordsView ours, RecordsView theirs,
-                         MergeOnly keep = MergeOnly::Records);
+                         MergeOnly keep = MergeOnly::Records, MergeSettings settings = {});
 
 // Puts `records` into `store` (emptied first) as a load does, in one reset.
 void LoadRecords(TIdStore& store, const std::vector<TIdRecord>& records);
+
+// The conflict kind's word for reports: "changed on both", "deleted there", ...
+const char* ConflictKindName(ConflictKind k);
 
 // The field's name for reports: "Handle", "Memo1" ... "Memo7", "FirstRegist", "LastPick".
 const char* FieldName(Field f);

@@ -411,6 +411,16 @@ std::string RecoveryNotice(const std::string& dataFile) {
            "]があります: 保存されないまま終わった変更です。QuorixW の次の起動で戻せます。";
 }
 
+std::string RecoveryAsideName(const std::string& path) {
+    for (int i = 1; i < 1000; ++i) {
+        const std::string kept = path + "." + std::to_string(i);
+        struct stat st {};
+        if (::lstat(kept.c_str(), &st) != 0 && errno == ENOENT)
+            return kept;
+    }
+    return path + ".1";
+}
+
 std::string KeepRecoveryAside(const std::string& path) {
     for (int i = 1; i < 1000; ++i) {
         const std::string kept = path + "." + std::to_string(i);

@@ -88,5 +88,8 @@ std::string RecoveryNotice(const std::string& dataFile);
 // Moves a recovery file aside as a kept copy ("....recovery.1", ".2", ... the first free
 // number), so that it is offered no more. Returns the new name, empty when it could not.
 std::string KeepRecoveryAside(const std::string& path);
+// The name KeepRecoveryAside would give the recovery file at `path` now (the first free
+// number), for telling the user where it goes.
+std::string RecoveryAsideName(const std::string& path);
 
 } // namespace quorix

@@ -1,14 +1,20 @@
 #include "core/store/SaveRound.h"
 
+#include "core/lineage/MergeBase.h"
+#include "core/lineage/WriterId.h"
 #include "core/store/AtomicFile.h"
 #include "core/store/Backups.h"
+#include "core/store/PathParts.h"
 #include "core/text/Stamp.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +24,21 @@ namespace {
 
 std::chrono::milliseconds gMissingWait{2000};
 std::function<void(const char*)> gStepHook;
+bool gLineageOff = false;
+
+// Hashes what is written on its way to the file, unless lineage is off.
+class SaveSink : public ByteSink {
+public:
+    explicit SaveSink(ByteSink& to) : FTo(to), FHashing(to) {}
+    int Write(const void* buf, std::size_t n) override {
+        return gLineageOff ? FTo.Write(buf, n) : FHashing.Write(buf, n);
+    }
+    ContentHash Hash() const { return FHashing.Hash(); }
+
+private:
+    ByteSink& FTo;
+    HashingSink FHashing;
+};
 
 void Step(const char* name) {
     if (gStepHook)
@@ -99,7 +120,73 @@ std::string KeepDisplaced(const std::string& path, const std::string& displaced,
     return kept;
 }
 
+// True when `file` lies in one of the data file's backup folders.
+bool InBackupFolder(const std::string& path, const std::string& file) {
+    const std::string folder = FolderOf(file);
+    return folder == BackupFolder(path) || folder == StateBackupFolder(path);
+}
+
+// Adds the version just placed to this writer's lineage records: made from `expected` (its
+// hash from this writer's records, or read from the backup that holds it) and the other
+// parents the caller names.
+void RecordPlaced(const std::string& path, const FileStamp& expected, const SaveLineage& lineage,
+                  SaveRoundResult& result) {
+    if (gLineageOff)
+        return;
+    const std::string writer = WriterId();
+    if (writer.empty())
+        return;
+    LineageEntry e;
+    e.Version = result.PlacedHash;
+    e.Time = std::chrono::duration_cast<std::chrono::microseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count();
+    e.Writer = writer;
+    e.Placed = result.Placed;
+    const bool backupIsExpected =
+        !result.BackupPath.empty() && result.BackupPath != result.OtherVersion;
+    if (expected.Exists) {
+        std::optional<ContentHash> parent;
+        for (const LineageEntry& own : ReadOwnLineage(path, writer))
+            if (own.Placed == expected)
+                parent = own.Version;
+        if (!parent && backupIsExpected)
+            parent = HashFile(result.BackupPath);
+        if (parent) {
+            e.Parents.push_back(*parent);
+            if (backupIsExpected && InBackupFolder(path, result.BackupPath))
+                e.Held.push_back({*parent, NameOf(result.BackupPath)});
+        }
+    }
+    if (!result.OtherVersion.empty()) {
+        result.OtherHash = HashFile(result.OtherVersion);
+        if (result.OtherHash && InBackupFolder(path, result.OtherVersion))
+            e.Held.push_back({*result.OtherHash, NameOf(result.OtherVersion)});
+    }
+    for (const ContentHash& p : lineage.OtherParents)
+        if (std::find(e.Parents.begin(), e.Parents.end(), p) == e.Parents.end())
+            e.Parents.push_back(p);
+    for (const HeldBytes& h : lineage.Held)
+        e.Held.push_back(h);
+    // The records go where the backups are; before the first backup (a new file) there is no
+    // such folder, and the version is named as the parent of the next save.
+    std::string folder;
+    if (!result.BackupPath.empty() && InBackupFolder(path, result.BackupPath))
+        folder = FolderOf(result.BackupPath);
+    else
+        for (const std::string& f : {BackupFolder(path), StateBackupFolder(path)})
+            if (struct stat st{};
+                folder.empty() && ::lstat(f.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                folder = f;
+    if (!folder.empty())
+        RecordLineage(path, folder, e); // a version without lineage merges as before
+}
+
 } // namespace
+
+void SetLineageOffForTesting(bool off) {
+    gLineageOff = off;
+}
 
 void SetMissingFileWaitForTesting(std::chrono::milliseconds wait) {
     gMissingWait = wait;
@@ -110,7 +197,7 @@ void SetSaveStepHookForTesting(std::function<void(const char* step)> hook) {
 }
 
 SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
-                                const FileStamp& expected) {
+                                const FileStamp& expected, const SaveLineage& lineage) {
     if (expected.Exists && !FileStamp::Of(path).Exists)
         WaitForReturn(path); // a sync tool may be halfway through replacing it
     const std::tm now = CurrentClock().Now();
@@ -129,12 +216,15 @@ SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
         if (there.Exists && there != expected)
             result.OtherVersion = b.Path;
         SaveRoundResult failed;
-        if (SaveResult w = WriteDataFile(out, records); !w.Ok())
+        SaveSink hashed(out);
+        if (SaveResult w = WriteDataFile(hashed, records); !w.Ok())
             failed = Failed(w);
         else if (const int err = out.Commit())
             failed = Failed(err);
         if (failed.Ok()) {
             result.Placed = FileStamp::Of(path);
+            result.PlacedHash = hashed.Hash();
+            RecordPlaced(path, expected, lineage, result);
             return result;
         }
         // A failed rewrite puts the old bytes back; say whether the file is as it was.
@@ -146,8 +236,10 @@ SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
                               "]にあります。";
         return failed;
     }
-    if (SaveResult w = WriteDataFile(out, records); !w.Ok())
+    SaveSink hashed(out);
+    if (SaveResult w = WriteDataFile(hashed, records); !w.Ok())
         return Failed(w);
+    result.PlacedHash = hashed.Hash();
     IoResult backupFailure;
     const int err = out.CommitSwap([&] {
         Step("written");
@@ -168,6 +260,7 @@ SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
     if (!out.Displaced().empty())
         result.OtherVersion =
             KeepDisplaced(path, out.Displaced(), expected, result.BackupPath, now);
+    RecordPlaced(path, expected, lineage, result);
     return result;
 }
 
