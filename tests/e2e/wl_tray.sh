@@ -7,8 +7,11 @@ wl_setup
 wl_members_data 3 "[Window]" "TaskTray=1"
 
 watcher=(org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher)
-wl_bus_get "${watcher[@]}" IsStatusNotifierHostRegistered | grep -q 'boolean true' ||
-    e2e_fail "no tray host registered with the watcher"
+host_registered() {
+    wl_bus_get "${watcher[@]}" IsStatusNotifierHostRegistered | grep -q 'boolean true'
+}
+# swaybar registers its host a moment after its watcher is on the bus.
+e2e_poll "$E2E_TIMEOUT" "the bar's tray host to register with the watcher" host_registered
 
 wl_start "$data"
 # The program's item: the one whose bus name belongs to the program's process.
