@@ -101,7 +101,14 @@ e2e_teardown() {
         if [[ "${E2E_KEEP:-0}" == 1 ]]; then
             e2e_log "work directory kept: $E2E_WORK"
         else
-            rm -rf "$E2E_WORK"
+            # What a session's service mounted in the work folder goes first: the document
+            # portal, started by the bus for a portal call, mounts its FUSE file system at
+            # the runtime folder's doc/.
+            local _dev mnt _rest
+            while read -r _dev mnt _rest; do
+                [[ "$mnt" == "$E2E_WORK"/* ]] && umount -l "$mnt" 2>/dev/null
+            done </proc/self/mounts || true
+            rm -rf "$E2E_WORK" || e2e_log "could not remove the work folder $E2E_WORK"
         fi
     fi
     exit $rc

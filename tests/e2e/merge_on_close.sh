@@ -60,6 +60,7 @@ e2e_assert_eq "there" "$(awk -F'\t' '$1 == "OTH00001" { print $2 }' "$E2E_ARTEFA
     "their record's handle"
 e2e_assert_eq "here" "$(awk -F'\t' '$1 == "XYZ98765" { print $2 }' "$E2E_ARTEFACTS/after.txt")" \
     "our record's handle"
-backups=("$data.backup"/members.dat.*)
+# (The folder also holds this machine's lineage records: members.dat.lineage.WRITER.)
+backups=("$data.backup"/members.dat.[0-9]*)
 e2e_assert_eq 1 "${#backups[@]}" "backups kept"
 cmp -s "${backups[0]}" "$E2E_WORK/theirs.dat" || e2e_fail "the backup is not the replaced file"
