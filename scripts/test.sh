@@ -148,7 +148,7 @@ fi
 # The slowest tests of this release's runs, to watch CI's time.
 echo "slowest tests:"
 cat "$LOGS"/ctest-*.log | sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' |
-    sort -rn | head -10 | sed 's/^/    /'
+    sort -rn | sed -n '1,10s/^/    /p'
 echo "took $((SECONDS - STARTED)) s in all ($QUORIX_RELEASE)"
 echo "$passed passed, $failed failed, $skipped skipped"
 ((package_status == 0 && ctest_status == 0 && failed == 0 && other_status == 0)) || exit 1

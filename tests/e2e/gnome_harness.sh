@@ -186,6 +186,15 @@ gnome_activate() {
 }
 gnome_activated() { gnome_activate "$1" && gnome_focus_is "$1"; }
 
+# gnome_window NAME TEXT: a new native Wayland GTK window named NAME holding TEXT takes the
+# focus (as a click would give it), nothing copied; its pid in GNOME_WINDOW_PID.
+gnome_window() {
+    wl_spawn "$E2E_ARTEFACTS/$1.log" env GDK_BACKEND=wayland "$E2E_PYTHON" "$GNOME_TOOLS" \
+        copy-window "$1" "$2"
+    GNOME_WINDOW_PID="$E2E_LAST_PID"
+    e2e_poll "$E2E_TIMEOUT" "$1, a GTK window, to take the focus" gnome_activated "$GNOME_WINDOW_PID"
+}
+
 # gnome_copy NAME TEXT: a native Wayland GTK window named NAME holding TEXT takes the focus
 # (as a click would give it: GNOME Shell does not focus a new window that brings no launcher
 # token) and TEXT is copied there with Ctrl+C on the seat's keyboard. The window stays.

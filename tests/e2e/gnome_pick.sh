@@ -40,8 +40,9 @@ gnome_keys 1
 e2e_poll "$E2E_TIMEOUT" "the question to close" gnome_eval_is \
     "String(global.display.list_all_windows().some(w => w.get_title() == '確認'))" false
 
-e2e_poll "$E2E_TIMEOUT" "the GTK window to take the focus back" gnome_activated \
-    "$(pgrep -u "$WL_UID" -f 'copy-window gtk1' | head -n1)"
+# Another window in front before --show: a new one (GNOME 48 does not always hand the focus
+# back to a window that had it before the program's question, asked as a click would).
+gnome_window gtk-front "in front"
 wl_run env -u XDG_ACTIVATION_TOKEN timeout 10 "$E2E_PROG" --show >>"$E2E_ARTEFACTS/second.log" 2>&1 ||
     e2e_fail "the second start failed: $(cat "$E2E_ARTEFACTS/second.log")"
 e2e_poll "$E2E_TIMEOUT" "--show to bring the window forward" gnome_focus_is "$E2E_PROG_PID"
