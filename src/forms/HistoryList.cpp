@@ -18,8 +18,18 @@ QString Text(BytesView bytes) {
 }
 
 Field ColumnField(int col) {
-    return col == THistoryList::ColHandle ? Field::Handle
-                                          : MemoField(col - THistoryList::ColMemo1 + 1);
+    if (col == THistoryList::ColHandle)
+        return Field::Handle;
+    if (col == THistoryList::ColFirstRegist)
+        return Field::FirstRegist;
+    if (col == THistoryList::ColLastPick)
+        return Field::LastPick;
+    return MemoField(col - THistoryList::ColMemo1 + 1);
+}
+
+// A column whose value can be put back: the handle and the memos.
+bool Restorable(int col) {
+    return col >= THistoryList::ColHandle && col < THistoryList::ColFirstRegist;
 }
 
 } // namespace
@@ -41,6 +51,7 @@ THistoryList::THistoryList(const TIdRecord& record, const std::array<QString, 7>
                         QStringLiteral("ﾊﾝﾄﾞﾙ")};
     for (const QString& t : titles)
         headers << t;
+    headers << QStringLiteral("初回登録") << QStringLiteral("最終Pick");
     List->setHorizontalHeaderLabels(headers);
     List->setSelectionBehavior(QAbstractItemView::SelectItems);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -112,7 +123,7 @@ void THistoryList::Chosen() {
     const bool held = row >= 0 && row < static_cast<int>(FLines.size()) &&
                       FLines[static_cast<std::size_t>(row)].Record >= 0;
     RestoreRecord->setEnabled(held);
-    RestoreField->setEnabled(held && List->currentColumn() >= ColHandle);
+    RestoreField->setEnabled(held && Restorable(List->currentColumn()));
 }
 
 void THistoryList::Restore(bool wholeRecord) {
@@ -125,9 +136,9 @@ void THistoryList::Restore(bool wholeRecord) {
     const TIdRecord& from = FVersions[l.Version].Records[static_cast<std::size_t>(l.Record)];
     std::vector<Field> fields;
     if (wholeRecord) {
-        for (int col = ColHandle; col < kColumns; ++col)
+        for (int col = ColHandle; col < ColFirstRegist; ++col)
             fields.push_back(ColumnField(col));
-    } else if (List->currentColumn() >= ColHandle) {
+    } else if (Restorable(List->currentColumn())) {
         fields.push_back(ColumnField(List->currentColumn()));
     }
     // Only the fields whose values differ are written: the others keep their stored bytes.

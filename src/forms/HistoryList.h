@@ -38,9 +38,12 @@ public:
     QPushButton* RestoreRecord = nullptr;
     QPushButton* CloseButton = nullptr;
 
-    // The columns of the list: the version's time, writer and file, then the fields.
+    // The columns of the list: the version's time, writer and file, then the fields; the two
+    // stamps are shown only (a stamp is not put back).
     enum Column { ColWhen, ColWriter, ColVersion, ColHandle, ColMemo1 };
-    static constexpr int kColumns = ColMemo1 + 7;
+    static constexpr int ColFirstRegist = ColMemo1 + 7;
+    static constexpr int ColLastPick = ColFirstRegist + 1;
+    static constexpr int kColumns = ColLastPick + 1;
 
 private:
     void Restore(bool wholeRecord);
