@@ -18,7 +18,7 @@ namespace quorix {
 namespace {
 
 struct Placement {
-    std::int64_t Time = 0;
+    std::int64_t Time = 0; // microseconds since 1970
     std::string Writer;
 };
 
@@ -63,7 +63,7 @@ std::vector<HistoryVersion> RecordHistory(const std::string& dataFile, BytesView
         v.Writer = "-";
         const auto hash = HashFile(path);
         if (const auto it = hash ? placed.find(*hash) : placed.end(); it != placed.end()) {
-            v.When = TimeText(it->second.Time);
+            v.When = TimeText(it->second.Time / 1000000); // recorded in microseconds
             v.Writer = it->second.Writer;
         } else if (struct stat st{}; ::stat(path.c_str(), &st) == 0) {
             v.When = TimeText(st.st_mtim.tv_sec);

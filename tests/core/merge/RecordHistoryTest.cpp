@@ -2,8 +2,11 @@
 // conflict copies moved among them; each record of the ID (letter case aside), and none where
 // the version lacks it.
 #include "core/merge/RecordHistory.h"
+#include "core/lineage/ContentHash.h"
+#include "core/lineage/LineageRecords.h"
 #include "core/store/Backups.h"
 #include "core/store/DataFile.h"
+#include "core/text/Stamp.h"
 
 #include "TestSupport.h"
 
@@ -58,20 +61,36 @@ TEST(RecordHistory, ListsTheFileItsBackupsAndMovedCopies) {
     Write(folder + "/IDHANDLE.sync-conflict-20250101-000000-DEV.DAT", {Rec("XYZ00009", "x")});
     WriteAll(folder + "/IDHANDLE.sync-conflict-20250101-000001-DEV.DAT", "not a data file");
 
+    // The file's version as a writer recorded it: its time (in microseconds) and writer.
+    std::tm placed{};
+    placed.tm_year = 2024 - 1900;
+    placed.tm_mon = 0;
+    placed.tm_mday = 2;
+    placed.tm_hour = 3;
+    placed.tm_min = 4;
+    placed.tm_sec = 5;
+    placed.tm_isdst = -1;
+    LineageEntry e;
+    e.Version = *HashFile(data);
+    e.Time = static_cast<std::int64_t>(std::mktime(&placed)) * 1000000 + 123456;
+    e.Writer = "0123456789abcdef";
+    ASSERT_TRUE(RecordLineage(data, folder, e).Ok());
+
     const auto versions = RecordHistory(data, "abc00001");
     ASSERT_EQ(versions.size(), 4u);
     EXPECT_TRUE(versions[0].Current);
     EXPECT_EQ(versions[0].Path, data);
     EXPECT_EQ(Handles(versions[0]), std::vector<std::string>{"now"});
+    EXPECT_EQ(versions[0].Writer, "0123456789abcdef");
+    EXPECT_EQ(versions[0].When, FormatStamp(placed));
     EXPECT_EQ(Handles(versions[1]), (std::vector<std::string>{"older", "second"}));
     EXPECT_EQ(Handles(versions[2]), std::vector<std::string>{"oldest"});
     EXPECT_TRUE(versions[3].Records.empty()); // the copy lacks the ID
-    for (const HistoryVersion& v : versions) {
-        EXPECT_EQ(v.Writer, "-"); // written without lineage
-        EXPECT_FALSE(v.When.empty());
-    }
-    for (std::size_t i = 1; i < versions.size(); ++i)
+    for (std::size_t i = 1; i < versions.size(); ++i) {
         EXPECT_FALSE(versions[i].Current);
+        EXPECT_EQ(versions[i].Writer, "-"); // written without lineage: the file's own time
+        EXPECT_FALSE(versions[i].When.empty());
+    }
 }
 
 } // namespace
