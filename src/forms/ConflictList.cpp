@@ -26,7 +26,8 @@ TConflictList::TConflictList(const QString& notice, std::vector<ConflictEntry> e
       FEntries(std::move(entries)), FTake(std::move(take)) {
     Notice = new QLabel(notice, this);
     Notice->setObjectName(QStringLiteral("Notice"));
-    Notice->setAccessibleName(QStringLiteral("合わせた結果"));
+    // Read out as the box it stands for is: its text is its name.
+    Notice->setAccessibleName(notice);
     Notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Notice->setTextFormat(Qt::PlainText);
 

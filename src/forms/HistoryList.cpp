@@ -42,7 +42,7 @@ THistoryList::THistoryList(const TIdRecord& record, const std::array<QString, 7>
                              QStringLiteral(" ]の保存された版ごとの内容:"),
                          this);
     Caption->setObjectName(QStringLiteral("Caption"));
-    Caption->setAccessibleName(QStringLiteral("履歴のID"));
+    Caption->setAccessibleName(Caption->text());
 
     List = new QTableWidget(0, kColumns, this);
     List->setObjectName(QStringLiteral("List"));

@@ -48,6 +48,15 @@ AnswerConflictList(ScriptedPrompt& prompt, std::function<void(TConflictList&)> a
     return seen;
 }
 
+// The dialog's own controls that have no accessible name (object names).
+inline QStringList Unnamed(const QDialog& d) {
+    QStringList out;
+    for (const QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->accessibleName().isEmpty())
+            out << w->objectName();
+    return out;
+}
+
 // Chooses line `row` (and column `col`) of a list dialog and clicks the button `button`.
 inline void ClickOnLine(QDialog& d, int row, int col, const char* button) {
     auto* table = d.findChild<QTableWidget*>(QStringLiteral("List"));

@@ -79,8 +79,7 @@ private slots:
         const std::uint64_t changes = s.F->Store.ChangeCount();
         QStringList linesTaken;
         const auto seen = AnswerConflictList(s.P.Prompt, [&](TConflictList& d) {
-            QVERIFY(!d.List->accessibleName().isEmpty());
-            QVERIFY(!d.TakeField->accessibleName().isEmpty());
+            QCOMPARE(Unnamed(d), QStringList());
             ClickOnLine(d, 1, 0, button.toLatin1().constData());
             linesTaken = TableLines(*d.List);
         });
@@ -154,6 +153,7 @@ private slots:
                              t->item(row, THistoryList::ColHandle)->text() + " | " +
                              t->item(row, THistoryList::ColMemo1)->text();
             writer = t->item(0, THistoryList::ColWriter)->text();
+            QCOMPARE(Unnamed(d), QStringList());
             ClickOnLine(d, 1, THistoryList::ColMemo1, button.toLatin1().constData());
         });
         s.F->HistoryClick();
