@@ -80,6 +80,8 @@ TConflictList::TConflictList(const QString& notice, std::vector<ConflictEntry> e
     setTabOrder(List, TakeField);
     setTabOrder(TakeField, TakeRecord);
     setTabOrder(TakeRecord, CloseButton);
+    TakeField->setVisible(static_cast<bool>(FTake));
+    TakeRecord->setVisible(static_cast<bool>(FTake));
     resize(640, 360);
     if (List->rowCount() > 0)
         List->selectRow(0);

@@ -28,7 +28,8 @@ class TConflictList : public TFormDialog {
     Q_OBJECT
 public:
     // Puts `to` into the fields `fields` of the record of `id` whose fields `entry.Fields` hold
-    // `entry.Now`; false when no such record is there any more.
+    // `entry.Now`; false when no such record is there any more. Without one the list only
+    // shows both values (its take buttons are hidden).
     using TakeFn = std::function<bool(const ConflictEntry& entry, const std::vector<Field>& fields,
                                       const std::vector<Bytes>& to)>;
 

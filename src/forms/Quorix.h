@@ -247,8 +247,11 @@ public:
 
     // --- conflicts and earlier values (QuorixConflicts.cpp)
     // The merge notice `text`; with conflicts, the list of them with both values, from which
-    // the other value can be taken.
-    void TellMerge(const QString& text, const std::vector<MergeConflict>& conflicts);
+    // the other value can be taken. `canTake` false lists them only: a notice given when a
+    // save has placed the merge, whose flags the save then clears, must not take edits (the
+    // other values are in the backup the notice names, for the history to put back).
+    void TellMerge(const QString& text, const std::vector<MergeConflict>& conflicts,
+                   bool canTake = true);
     // The selected record's values in each kept version, any of which can be put back.
     void HistoryClick();
     // The title of a field as the window shows it ("ﾊﾝﾄﾞﾙ", a memo title ...).

@@ -96,7 +96,8 @@ bool TQuorixForm::PutFieldValues(BytesView id, const std::vector<Field>& nowFiel
     return true;
 }
 
-void TQuorixForm::TellMerge(const QString& text, const std::vector<MergeConflict>& conflicts) {
+void TQuorixForm::TellMerge(const QString& text, const std::vector<MergeConflict>& conflicts,
+                            bool canTake) {
     std::vector<ConflictEntry> entries;
     for (const MergeConflict& c : conflicts) {
         // A conflict without both values of its fields has nothing to offer.
@@ -112,13 +113,13 @@ void TQuorixForm::TellMerge(const QString& text, const std::vector<MergeConflict
         FPrompt.MessageBox(BoxKind::Information, text, BoxButtons::Ok);
         return;
     }
-    TConflictList list(
-        text, std::move(entries),
-        [this](const ConflictEntry& e, const std::vector<Field>& fields,
-               const std::vector<Bytes>& to) {
+    TConflictList::TakeFn take;
+    if (canTake)
+        take = [this](const ConflictEntry& e, const std::vector<Field>& fields,
+                      const std::vector<Bytes>& to) {
             return PutFieldValues(e.Id, e.Fields, e.Now, fields, to);
-        },
-        this);
+        };
+    TConflictList list(text, std::move(entries), std::move(take), this);
     FPrompt.ShowModal(list);
 }
 

@@ -88,7 +88,7 @@ SaveResult TQuorixForm::SaveOverDisk() {
             text +=
                 QStringLiteral("\r\n次のIDは両方で違う変更があり、こちらの内容を残しました:\r\n") +
                 conflicts.join(QStringLiteral("\r\n"));
-        TellMerge(text, conflictList);
+        TellMerge(text, conflictList, false); // saved already: the flags are cleared next
     }
     return {};
 }
