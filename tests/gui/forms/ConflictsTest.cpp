@@ -120,6 +120,16 @@ private slots:
         QCOMPARE(Value(s.F->Store.IdAt(0)->Rec.Record(), Field::Memo1), std::string("newer"));
     }
 
+    // A notice given after the save placed the merge lists both values but takes none.
+    void aListThatCannotTakeShowsBothValuesOnly() {
+        TConflictList d(QStringLiteral("notice"),
+                        {ConflictEntry{"AAA00001", {Field::Memo3}, {"Memo3"}, {"a"}, {"b"}}}, {});
+        QCOMPARE(TableLines(*d.List), QStringList{"AAA00001 | Memo3 | a | b"});
+        QVERIFY(!d.TakeField->isVisibleTo(&d));
+        QVERIFY(!d.TakeRecord->isVisibleTo(&d));
+        QVERIFY(d.CloseButton->isVisibleTo(&d));
+    }
+
     // The history lists the record in every kept version (the file, then its backups) with the
     // version's writer; a field of the backup, or all of it, is put back as an unsaved edit
     // that the next save writes.
