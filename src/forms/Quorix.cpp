@@ -348,6 +348,8 @@ void TQuorixForm::BuildMenus() {
         MakeAction(PopupMenu1, "Editor", QStringLiteral("ﾃﾞｰﾀ編集"), [this] { EditButtonClick(); });
     DataDelete = MakeAction(PopupMenu1, "DataDelete", QStringLiteral("ﾃﾞｰﾀ削除"),
                             [this] { DataDeleteClick(); });
+    History = MakeAction(PopupMenu1, "History", QStringLiteral("ﾃﾞｰﾀ履歴..."),
+                         [this] { HistoryClick(); });
     Search =
         MakeAction(PopupMenu1, "Search", QStringLiteral("ﾃﾞｰﾀ検索"), [this] { AllSearchClick(); });
     TitleEdit = MakeAction(PopupMenu1, "TitleEdit", QStringLiteral("項目名編集"),

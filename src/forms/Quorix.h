@@ -8,7 +8,8 @@
 // (memo titles and the copy menu), QuorixResidency.cpp (minimise, restore, the tray icon),
 // QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help and About),
 // QuorixPick.cpp (the clipboard watch, bulk registration, log pick), QuorixConvert.cpp
-// (DOS list conversion), QuorixRecovery.cpp (unsaved work kept on disk).
+// (DOS list conversion), QuorixRecovery.cpp (unsaved work kept on disk), QuorixConflicts.cpp
+// (a merge's conflicts and a record's earlier values).
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/DataFile.h"
@@ -46,6 +47,7 @@ struct SaveStepSettings;
 
 class BackgroundLoad;
 struct MergeResult;
+struct MergeConflict;
 class ClipboardPort;
 class HotKeyPort;
 class PickNoticePort;
@@ -243,6 +245,23 @@ public:
     void ManualRegClick();
     void DataDeleteClick();
 
+    // --- conflicts and earlier values (QuorixConflicts.cpp)
+    // The merge notice `text`; with conflicts, the list of them with both values, from which
+    // the other value can be taken. `canTake` false lists them only: a notice given when a
+    // save has placed the merge, whose flags the save then clears, must not take edits (the
+    // other values are in the backup the notice names, for the history to put back).
+    void TellMerge(const QString& text, const std::vector<MergeConflict>& conflicts,
+                   bool canTake = true);
+    // The selected record's values in each kept version, any of which can be put back.
+    void HistoryClick();
+    // The title of a field as the window shows it ("ﾊﾝﾄﾞﾙ", a memo title ...).
+    QString FieldTitle(Field f) const;
+    // Puts `to` into `fields` of the record of `id` that holds `nowValues` in `nowFields`, as
+    // an edit (DataEdited); false, told, when no such record is there.
+    bool PutFieldValues(BytesView id, const std::vector<Field>& nowFields,
+                        const std::vector<Bytes>& nowValues, const std::vector<Field>& fields,
+                        const std::vector<Bytes>& to);
+
     // --- search panel (QuorixSearch.cpp)
     void AllSearchClick();
     void HandleClick();
@@ -339,6 +358,7 @@ public:
     QAction* ManualReg = nullptr;
     QAction* Editor = nullptr;
     QAction* DataDelete = nullptr;
+    QAction* History = nullptr;
     QAction* Search = nullptr;
     QAction* TitleEdit = nullptr;
     QAction* SelectFile = nullptr;

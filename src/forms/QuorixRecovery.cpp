@@ -157,11 +157,10 @@ void TQuorixForm::OfferRecovery() {
     QStringList ids;
     for (const MergeConflict& c : restored.Conflicts)
         ids << QString::fromUtf8(DecodeCp932(c.ID));
-    FPrompt.MessageBox(BoxKind::Information,
-                       QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙは他でも変更されていました。\r\n"
-                                      "次のIDは両方で違う変更があり、戻した内容を残しました:\r\n") +
-                           ids.join(QStringLiteral("\r\n")),
-                       BoxButtons::Ok);
+    TellMerge(QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙは他でも変更されていました。\r\n"
+                             "次のIDは両方で違う変更があり、戻した内容を残しました:\r\n") +
+                  ids.join(QStringLiteral("\r\n")),
+              restored.Conflicts);
 }
 
 void TQuorixForm::KeepRecovery(bool now) {

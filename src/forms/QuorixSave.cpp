@@ -39,6 +39,7 @@ SaveResult TQuorixForm::SaveOverDisk() {
     SaveLineage lineage; // a round after the first saves a merge: two versions are its parents
     QStringList merged;
     QStringList conflicts;
+    std::vector<MergeConflict> conflictList;
     for (int round = 0;; ++round) {
         const SaveRoundResult r = SaveOverVersion(DataFileName, Store, expected, lineage);
         if (!r.Ok())
@@ -69,6 +70,7 @@ SaveResult TQuorixForm::SaveOverDisk() {
         }
         for (const MergeConflict& c : m.Conflicts)
             conflicts << IdText(c.ID);
+        conflictList.insert(conflictList.end(), m.Conflicts.begin(), m.Conflicts.end());
         // The data are the merge from now on; the next round saves them over this save's file.
         ApplyMerge(m, std::move(theirs), r.Placed);
         expected = r.Placed;
@@ -86,7 +88,7 @@ SaveResult TQuorixForm::SaveOverDisk() {
             text +=
                 QStringLiteral("\r\n次のIDは両方で違う変更があり、こちらの内容を残しました:\r\n") +
                 conflicts.join(QStringLiteral("\r\n"));
-        FPrompt.MessageBox(BoxKind::Information, text, BoxButtons::Ok);
+        TellMerge(text, conflictList, false); // saved already: the flags are cleared next
     }
     return {};
 }
@@ -97,6 +99,7 @@ void TQuorixForm::MergeConflictCopiesOnDisk() {
     if (WaitsForLongWork(&TQuorixForm::MergeConflictCopiesOnDisk))
         return;
     QStringList lines;
+    std::vector<MergeConflict> conflicts;
     for (const ConflictMerge& m : MergeConflictCopies(DataFileName, DataIniName(DataFileName))) {
         if (m.Merged) {
             QString line = PathText(m.Copy) + QStringLiteral(": 追加 %1, 変更 %2, 削除 %3")
@@ -109,6 +112,8 @@ void TQuorixForm::MergeConflictCopiesOnDisk() {
                     ids << IdText(c.ID);
                 line += QStringLiteral("\r\n  両方で違う変更 (こちらを残しました): ") +
                         ids.join(QStringLiteral(", "));
+                conflicts.insert(conflicts.end(), m.Merge.Conflicts.begin(),
+                                 m.Merge.Conflicts.end());
             }
             lines << line + QStringLiteral("\r\n  → ") + PathText(m.MovedTo);
         } else if (FToldConflictCopies.insert(m.Copy).second) {
@@ -120,11 +125,9 @@ void TQuorixForm::MergeConflictCopiesOnDisk() {
         return;
     // The merged file is loaded again, or merged into unsaved data, as any outside change.
     DataFileChangedOnDisk();
-    FPrompt.MessageBox(BoxKind::Information,
-                       QStringLiteral("同期ｿﾌﾄの競合ｺﾋﾟｰをﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
-                           QStringLiteral("]と合わせました。\r\n") +
-                           lines.join(QStringLiteral("\r\n")),
-                       BoxButtons::Ok);
+    TellMerge(QStringLiteral("同期ｿﾌﾄの競合ｺﾋﾟｰをﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
+                  QStringLiteral("]と合わせました。\r\n") + lines.join(QStringLiteral("\r\n")),
+              conflicts);
 }
 
 } // namespace quorix

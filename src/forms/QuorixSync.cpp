@@ -301,7 +301,7 @@ void TQuorixForm::ReportMerge(const MergeResult& m, bool removalsTold) {
     if (!removalsTold && !m.Removed.empty())
         text +=
             QStringLiteral("\r\n次のIDは他で削除されたため、削除しました:\r\n") + RemovedLines(m);
-    FPrompt.MessageBox(BoxKind::Information, text, BoxButtons::Ok);
+    TellMerge(text, m.Conflicts);
 }
 
 } // namespace quorix

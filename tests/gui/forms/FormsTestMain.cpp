@@ -20,6 +20,7 @@ QObject* NewSyncTest();
 QObject* NewSyncArrivalTest();
 QObject* NewWayOutTest();
 QObject* NewRecoveryTest();
+QObject* NewConflictsTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
                        NewRecordsTest, NewSearchTest, NewPickTest, NewSyncTest, NewSyncArrivalTest,
-                       NewWayOutTest, NewInstanceRequestsTest, NewRecoveryTest}) {
+                       NewWayOutTest, NewInstanceRequestsTest, NewRecoveryTest, NewConflictsTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

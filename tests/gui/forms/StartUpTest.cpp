@@ -331,13 +331,14 @@ private slots:
                             : a->objectName() + (a->isEnabled() ? "" : "(off)") + u'=' + a->text());
             return out;
         };
-        QCOMPARE(names(f.PopupMenu1),
-                 (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg=ﾏﾆｭｱﾙ登録",
-                              "Editor=ﾃﾞｰﾀ編集", "DataDelete=ﾃﾞｰﾀ削除", "Search=ﾃﾞｰﾀ検索",
-                              "TitleEdit=項目名編集", "-", "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
-                              "RenameSave=名前を付けて保存", "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
-                              "FromLog=LOGﾌｧｲﾙからのPick", "Converter=DOS版 Quorixﾃﾞｰﾀ変換", "-",
-                              "Option=Option", "KVersion1=Version情報", "Quit=終了"}));
+        QCOMPARE(
+            names(f.PopupMenu1),
+            (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg=ﾏﾆｭｱﾙ登録", "Editor=ﾃﾞｰﾀ編集",
+                         "DataDelete=ﾃﾞｰﾀ削除", "History=ﾃﾞｰﾀ履歴...", "Search=ﾃﾞｰﾀ検索",
+                         "TitleEdit=項目名編集", "-", "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
+                         "RenameSave=名前を付けて保存", "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
+                         "FromLog=LOGﾌｧｲﾙからのPick", "Converter=DOS版 Quorixﾃﾞｰﾀ変換", "-",
+                         "Option=Option", "KVersion1=Version情報", "Quit=終了"}));
         QCOMPARE(names(f.ToClip),
                  (QStringList{"IDHdl=ID + Handle", "ID=ID", "Hd=Handle", "No1=No1", "No2=No2",
                               "No3=No3", "No4=No4", "No5=No5", "No6=No6", "No7=No7", "All=ALL"}));

@@ -4,6 +4,7 @@
 #include "core/store/DataFile.h"
 #include "forms/Quorix.h"
 
+#include "ConflictTestSupport.h"
 #include "FormsTestSupport.h"
 
 #include <QTest>
@@ -87,13 +88,14 @@ private slots:
         s.F->Store.ReplaceHandle(s.F->Store.IdAt(0), "mine");
         s.F->DataEdited = true;
         s.Arrives({Rec("AAA00001", "theirs", "m1")});
+        const auto seen = AnswerConflictList(s.P.Prompt); // the notice with the conflicts listed
         s.F->DataFileChangedOnDisk();
-        QCOMPARE(
-            s.P.Prompt.BoxTexts(),
-            QStringList{kMerged + QStringLiteral("\r\n次のIDは両方で違う変更があり、こちらの内容を"
-                                                 "残しました:\r\nAAA00001 (ﾊﾝﾄﾞﾙ)\r\n"
-                                                 "次のIDは他で削除されたため、削除しました:\r\n"
-                                                 "BBB00002")});
+        QCOMPARE(s.P.Prompt.BoxTexts(), QStringList());
+        QCOMPARE(seen->Notice,
+                 kMerged + QStringLiteral("\r\n次のIDは両方で違う変更があり、こちらの内容を"
+                                          "残しました:\r\nAAA00001 (ﾊﾝﾄﾞﾙ)\r\n"
+                                          "次のIDは他で削除されたため、削除しました:\r\n"
+                                          "BBB00002"));
         QCOMPARE(s.F->Store.Count(), 1);
         QCOMPARE(std::string(s.F->Store.IdAt(0)->Rec.Handle()), std::string("mine"));
         QVERIFY(s.F->DataEdited);

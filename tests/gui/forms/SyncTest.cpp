@@ -6,6 +6,7 @@
 #include "forms/LongWork.h"
 #include "forms/Quorix.h"
 
+#include "ConflictTestSupport.h"
 #include "FormsTestSupport.h"
 
 #include <QTest>
@@ -119,12 +120,12 @@ private slots:
 
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
         s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        const auto seen = AnswerConflictList(s.P.Prompt); // the notice with the conflicts listed
         QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);
-        QCOMPARE(s.P.Prompt.BoxTexts(),
-                 (QStringList{kEditedQuestion, ChangedElsewhere(s.Data),
-                              QStringLiteral("他で変更された内容と合わせました。\r\n"
-                                             "次のIDは両方で違う変更があり、こちらの内容を残し"
-                                             "ました:\r\nAAA00001 (ﾊﾝﾄﾞﾙ)")}));
+        QCOMPARE(s.P.Prompt.BoxTexts(), (QStringList{kEditedQuestion, ChangedElsewhere(s.Data)}));
+        QCOMPARE(seen->Notice, QStringLiteral("他で変更された内容と合わせました。\r\n"
+                                              "次のIDは両方で違う変更があり、こちらの内容を残し"
+                                              "ました:\r\nAAA00001 (ﾊﾝﾄﾞﾙ)"));
         for (const PromptEvent& e : s.P.Prompt.Events())
             if (e.Text == ChangedElsewhere(s.Data))
                 QCOMPARE(e.Buttons, BoxButtons::YesNoCancel);
