@@ -43,15 +43,34 @@ data="$home/.local/share/QuorixW/IDHANDLE.DAT"
 env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" LANG=C.UTF-8 \
     XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb QuorixW >"$work/program.log" 2>&1 &
 pid=$!
-for _ in $(seq 300); do
-    [[ -s "$data" ]] && DISPLAY="$display" xdotool search --pid "$pid" --onlyvisible \
-        >/dev/null 2>&1 && break
+# The main window, titled with the data file's name (the splash comes before it, while the
+# program is still starting).
+main_window() {
+    DISPLAY="$display" xdotool search --pid "$pid" --onlyvisible --name 'IDHANDLE\.DAT' \
+        >/dev/null 2>&1
+}
+for _ in $(seq 600); do
+    [[ -s "$data" ]] && main_window && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
 kill -0 "$pid" 2>/dev/null || fail "QuorixW ended at start:"$'\n'"$(cat "$work/program.log")"
-DISPLAY="$display" xdotool search --pid "$pid" --onlyvisible >/dev/null 2>&1 ||
-    fail "the installed QuorixW showed no window within 30 s"
+# Ended once it has taken over SIGTERM (its start-up is over then; a signal before that
+# ends a program by the signal, as any).
+catches_term() {
+    local mask
+    mask="$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)"
+    [[ -n "$mask" ]] && (((16#$mask >> 14) & 1))
+}
+for _ in $(seq 600); do
+    catches_term && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+catches_term || fail "the installed QuorixW did not take over SIGTERM within 60 s"
+main_window || fail "the installed QuorixW showed no main window within 60 s; its windows:" \
+    "$(DISPLAY="$display" xdotool search --pid "$pid" --onlyvisible 2>/dev/null |
+        while read -r w; do DISPLAY="$display" xdotool getwindowname "$w"; done | tr '\n' '|')"
 [[ -s "$data" ]] || fail "the first start made no data file in the per-user folder"
 kill -TERM "$pid"
 status=0
