@@ -145,17 +145,10 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     BuildMenus();
     BuildResidency();
 
-    PickTimer = new QTimer(this);
+    PickTimer = new PickWatch(
+        FClipboard, [this] { PickTimerTimer(); }, this);
     PickTimer->setObjectName(QStringLiteral("PickTimer"));
     PickTimer->setInterval(100);
-    connect(PickTimer, &QTimer::timeout, this, &TQuorixForm::PickTimerTimer);
-    // Where the desktop reports a change, the pass runs on the change itself; the tick only
-    // polls where it cannot, and catches a change that came while the watch was paused.
-    // The clipboard may outlive the form.
-    FClipboard.SetOnChange([form = QPointer<TQuorixForm>(this)] {
-        if (form && form->PickTimer->isActive())
-            form->PickTimerTimer();
-    });
 
     InputForm = new TInputForm(this);
     InputForm->SetOnRefused([this] { FPrompt.Beep(); });
@@ -183,6 +176,7 @@ TProcessBarForm& TQuorixForm::ProgressForm() {
 }
 
 TQuorixForm::~TQuorixForm() {
+    Store.SetOnChange(nullptr);
     FormDestroy();
     Store.SetObserver(nullptr);
     delete FBridge;

@@ -16,6 +16,7 @@
 #include "core/store/FileStamp.h"
 #include "core/store/IdStore.h"
 #include "core/store/IoResult.h"
+#include "forms/PickWatch.h"
 #include "platform/UserPrompt.h"
 
 #include <QPixmap>
@@ -346,7 +347,7 @@ public:
     TCountLabel* PickNo = nullptr;
     QLabel* Ken = nullptr;
     QPushButton* SearchStart = nullptr;
-    QTimer* PickTimer = nullptr;
+    PickWatch* PickTimer = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
     QMenu* ToClip = nullptr;
@@ -485,6 +486,8 @@ private:
     // The recovery file's timer and what it last wrote (QuorixRecovery.cpp).
     class RecoveryKeeper* FRecovery = nullptr;
     RecoveryKeeper& Keeper();
+    // Something the recovery file does not show yet (or shows that is no longer so).
+    bool RecoveryDue() const;
     // The commands waiting for the end of long work, each queued once.
     std::vector<void (TQuorixForm::*)()> FWaitingCommands;
 };

@@ -15,7 +15,7 @@ void TQuorixForm::ConverterClick() {
     LongWork work;
     PickTimer->stop();
     struct Resume {
-        QTimer* Timer;
+        PickWatch* Timer;
         bool Armed = true;
         ~Resume() {
             if (Armed)

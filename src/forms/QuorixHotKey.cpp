@@ -103,7 +103,7 @@ void TQuorixForm::OptionSetClick() {
     PickTimer->stop();
     // The clipboard watch comes back however the dialog ends, an error included.
     struct Resume {
-        QTimer* Timer;
+        PickWatch* Timer;
         ~Resume() { Timer->start(); }
     } resume{PickTimer};
     if (OptionForm->exec() == QDialog::Accepted)

@@ -46,6 +46,9 @@ public:
     // bytes of it, and counts as the read that ChangedSinceRead goes by. Content marked
     // secret is passed over before its text is read.
     virtual ClipReading ReadText(std::size_t limit) = 0;
+    // True when every change is passed to the SetOnChange callback, so that a reader need
+    // not poll.
+    virtual bool SignalsChanges() const = 0;
 
     // Runs `onChange` on the window thread as soon as the clipboard changed, outside any
     // handler of the platform's, so that it may read the clipboard at once; null stops it.
@@ -81,6 +84,7 @@ public:
     void SetText(const QString& text) override;
     bool ChangedSinceRead() const override { return FChanged || !FReports; }
     ClipReading ReadText(std::size_t limit) override;
+    bool SignalsChanges() const override { return FReports; }
 
     // A request that takes this long is taken as unanswered (the platform gives up at 5 s).
     static constexpr int kNoAnswerMs = 4000;

@@ -34,6 +34,7 @@ public:
     void SetText(const QString& text) override;
     bool ChangedSinceRead() const override { return FChanged; }
     ClipReading ReadText(std::size_t limit) override;
+    bool SignalsChanges() const override { return true; }
 
 private:
     explicit WaylandClipboard(std::unique_ptr<wl::DataControlClient> client);

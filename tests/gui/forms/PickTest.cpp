@@ -256,6 +256,7 @@ private slots:
         s.P.Clipboard.Copy(QStringLiteral("seen DEF67890 now"));
         QCOMPARE(s.F->IDlistIndex(), 1);
         QVERIFY(s.F->StampChanged);
+        QTRY_VERIFY(!s.F->PickTimer->Ticking()); // nothing on the clock between copies
 
         s.F->StampChanged = false;
         {
@@ -272,6 +273,15 @@ private slots:
         QCOMPARE(s.F->IDlistIndex(), 0);
         s.F->PickTimer->start();
         QTRY_COMPARE_WITH_TIMEOUT(s.F->IDlistIndex(), 1, 2000);
+        QTRY_VERIFY(!s.F->PickTimer->Ticking());
+        QVERIFY(s.F->PickTimer->isActive());
+
+        // A clipboard that tells nothing is polled.
+        s.P.Clipboard.SetSignalsChanges(false);
+        s.F->PickTimer->stop();
+        s.F->PickTimer->start();
+        QTest::qWait(250);
+        QVERIFY(s.F->PickTimer->Ticking());
     }
 
     void secretsAreNeverRead() {
