@@ -12,6 +12,7 @@
 #include "forms/Quorix.h"
 #include "platform/WindowPlace.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QStringList>
 #include <QTimer>
@@ -25,13 +26,14 @@
 namespace quorix {
 
 // A change is on disk a quarter of a second after it was made, at most: changes coming
-// faster than that go into one write.
+// faster than that go into one write. The clock runs only from a change to its write.
 constexpr int kRecoveryTickMs = 250;
 
 class RecoveryKeeper : public QObject {
 public:
     explicit RecoveryKeeper(QObject* parent) : QObject(parent), Timer(new QTimer(this)) {
         Timer->setInterval(kRecoveryTickMs);
+        Timer->setSingleShot(true);
     }
     // Removes the recovery file this program wrote.
     void Drop() {
@@ -44,7 +46,8 @@ public:
     QTimer* Timer;
     std::string KeptFor; // the data file the recovery file is kept for
     std::string Owned;   // the recovery file written (or restored) by this run
-    bool Seen = false;   // the state below is on disk
+    bool Seen = false;   // the state below is on disk (or its write failed: tried again
+                         // at the next change)
     std::uint64_t Count = 0;
     bool Edited = false;
     bool Stamp = false;
@@ -92,9 +95,32 @@ RecoveryKeeper& TQuorixForm::Keeper() {
     if (!FRecovery) {
         FRecovery = new RecoveryKeeper(this);
         connect(FRecovery->Timer, &QTimer::timeout, this, [this] { KeepRecovery(); });
-        FRecovery->Timer->start();
+        // The clock starts at a change of the records, or at any other change of what is
+        // kept (a flag, the file) as the event loop that made it falls idle; an idle program
+        // has nothing on its clock.
+        Store.SetOnChange([this] {
+            if (!FRecovery->Timer->isActive() && !FRecovery->Ended)
+                FRecovery->Timer->start();
+        });
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, FRecovery, [this] {
+                if (!FRecovery->Timer->isActive() && RecoveryDue())
+                    FRecovery->Timer->start();
+            });
     }
     return *FRecovery;
+}
+
+bool TQuorixForm::RecoveryDue() const {
+    const RecoveryKeeper& k = *FRecovery;
+    if (k.Ended)
+        return false;
+    if (DataFileName != k.KeptFor)
+        return true;
+    if (!(DataEdited || StampChanged) || DataFileName.empty())
+        return k.Seen || !k.Owned.empty(); // something to let go
+    return !k.Seen || Store.ChangeCount() != k.Count || DataEdited != k.Edited ||
+           StampChanged != k.Stamp;
 }
 
 void TQuorixForm::OfferRecovery() {
@@ -203,6 +229,10 @@ void TQuorixForm::KeepRecovery(bool now) {
                 std::fprintf(stderr, "QuorixW: 復元ﾌｧｲﾙ[%s]: %s\n", path.c_str(),
                              w.Message.c_str());
             k.LastError = w.Error;
+            k.Seen = true;
+            k.Count = count;
+            k.Edited = DataEdited;
+            k.Stamp = StampChanged;
             return;
         }
         k.LastError = 0;

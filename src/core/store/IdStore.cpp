@@ -131,7 +131,7 @@ int TIdStore::Insert(const TIdRecord& rec) {
         FBaseAdded.reserve(FBaseAdded.size() + 1); // may throw before anything changes
     TIdNode* raw = NewNode();
     raw->Rec.FRec = rec;
-    ++FChangeCount;
+    CountChange();
     if (FBaseKept)
         FBaseAdded.insert(raw);
     if (FObserver)
@@ -151,7 +151,7 @@ void TIdStore::Remove(int idPos) {
     BuildHandleOrder();
     TIdNode* node = FIdList[static_cast<std::size_t>(idPos)];
     const int handlePos = node->HandleIndex;
-    ++FChangeCount;
+    CountChange();
     if (FBaseKept) {
         // A node added since KeepBase is not in the base; a changed one gives its original.
         if (!FBaseAdded.erase(node)) {
@@ -178,7 +178,7 @@ void TIdStore::Remove(int idPos) {
 void TIdStore::ReplaceHandle(const TIdNode* node, BytesView handle) {
     // The entry keeps the place it has in the order as it stands.
     BuildHandleOrder();
-    ++FChangeCount;
+    CountChange();
     RememberBase(node);
     // The node is one of this store's own, so its record may be changed here.
     const_cast<TIdNode*>(node)->Rec.SetHandle(handle);
@@ -300,7 +300,7 @@ void TIdStore::BeginLoad() {
 }
 
 void TIdStore::ClearBase() {
-    ++FChangeCount; // every load, clearing and new base passes here
+    CountChange(); // every load, clearing and new base passes here
     FBaseKept = false;
     FBaseChanged.clear();
     FBaseAdded.clear();

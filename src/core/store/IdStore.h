@@ -12,6 +12,7 @@
 #include "core/store/IdRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -109,7 +110,7 @@ public:
         if (FHandleOrderPending)
             BuildHandleOrder();
         TIdNode* node = FIdList[static_cast<std::size_t>(idPos)];
-        ++FChangeCount;
+        CountChange();
         RememberBase(node);
         return node->Rec;
     }
@@ -184,6 +185,9 @@ public:
     // Counts every change of the records: each insertion, removal, handle replaced, record
     // handed out for change (RecordAt), load and clearing. Equal counts mean nothing changed.
     std::uint64_t ChangeCount() const { return FChangeCount; }
+    // Called at each change that ChangeCount counts (before the change is complete), so that
+    // a keeper of unsaved work needs no clock of its own; null for none.
+    void SetOnChange(std::function<void()> onChange) { FOnChange = std::move(onChange); }
 
     // The folded IDs of IDlist as keys, in list order: the ID's bytes with case folded,
     // packed big-endian into 8 bytes and padded with zeros. Keys never decrease along the
@@ -228,6 +232,12 @@ private:
     bool FExplicitBase = false;
     std::vector<TIdRecord> FBaseCopy; // the explicit base
     mutable std::uint64_t FChangeCount = 0;
+    std::function<void()> FOnChange;
+    void CountChange() const {
+        ++FChangeCount;
+        if (FOnChange)
+            FOnChange();
+    }
 };
 
 } // namespace quorix
