@@ -109,24 +109,9 @@ bool ParseLine(std::string_view line, LineageEntry& e) {
 }
 
 std::string ReadLimited(const std::string& path) {
-    int fd = -1;
-    if (OpenRegularFile(path, fd) != 0)
-        return {};
     std::string bytes;
-    char buf[1 << 14];
-    for (;;) {
-        const ssize_t got = ::read(fd, buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(got));
-        if (bytes.size() > kLineageFileLimit) {
-            bytes.resize(kLineageFileLimit); // the newest lines are lost, never the reader
-            break;
-        }
-    }
-    ::close(fd);
+    bool cut = false; // the newest lines are lost, never the reader
+    ReadRegularFile(path, kLineageFileLimit, bytes, cut);
     return bytes;
 }
 

@@ -118,25 +118,10 @@ std::vector<ContentHash> CommonAncestors(const LineageGraph& g, const ContentHas
 
 std::optional<std::vector<TIdRecord>> LoadVersion(const std::string& path,
                                                   const ContentHash& hash) {
-    int fd = -1;
-    if (OpenRegularFile(path, fd) != 0)
-        return std::nullopt;
     std::string bytes;
-    char buf[1 << 16];
     bool tooLarge = false;
-    for (;;) {
-        const ssize_t got = ::read(fd, buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(got));
-        if (bytes.size() > kLargestVersion) {
-            tooLarge = true;
-            break;
-        }
-    }
-    ::close(fd);
+    if (!ReadRegularFile(path, kLargestVersion, bytes, tooLarge))
+        return std::nullopt;
     if (tooLarge || HashBytes(bytes) != hash)
         return std::nullopt;
     MemorySource src(bytes);

@@ -49,4 +49,28 @@ int OpenRegularFile(const std::string& path, int& fd) {
     return 0;
 }
 
+bool ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes, bool& cut) {
+    bytes.clear();
+    cut = false;
+    int fd = -1;
+    if (OpenRegularFile(path, fd) != 0)
+        return false;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(got));
+        if (bytes.size() > limit) {
+            bytes.resize(limit);
+            cut = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
 } // namespace quorix
