@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <vector>
 
@@ -90,6 +91,8 @@ public:
         FState = Atom(c, "_NET_WM_STATE");
         FSkipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
         FActive = Atom(c, "_NET_ACTIVE_WINDOW");
+        FCurrentDesktop = Atom(c, "_NET_CURRENT_DESKTOP");
+        FWmDesktop = Atom(c, "_NET_WM_DESKTOP");
     }
 
     void SetSkipTaskbar(QWidget& window, bool skip) override {
@@ -114,9 +117,16 @@ public:
         // X11 has no use for a Wayland activation token.
         TakePendingActivationToken();
         window.raise();
+        const auto w = static_cast<xcb_window_t>(window.winId());
+        // A window left on another desktop comes to the one the user works on (where the copy
+        // or the key was made): window managers only mark it as demanding attention there.
+        const std::optional<uint32_t> current = Cardinal(FRoot, FCurrentDesktop);
+        const std::optional<uint32_t> its = Cardinal(w, FWmDesktop);
+        if (current && its && *its != kAllDesktops && *its != *current)
+            SendToRoot(w, FWmDesktop, {*current, 2, 0, 0, 0});
         // Asked as a pager would: window managers grant that without weighing focus
         // stealing, which is what a hot key pressed by the user means.
-        SendToRoot(static_cast<xcb_window_t>(window.winId()), FActive, {2, FClock.Now(), 0, 0, 0});
+        SendToRoot(w, FActive, {2, FClock.Now(), 0, 0, 0});
         xcb_flush(FConn);
     }
 
@@ -144,6 +154,22 @@ public:
     }
 
 private:
+    // _NET_WM_DESKTOP's value for a window on every desktop.
+    static constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+
+    std::optional<uint32_t> Cardinal(xcb_window_t w, xcb_atom_t property) const {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            FConn, xcb_get_property(FConn, 0, w, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        if (!r)
+            return std::nullopt;
+        std::optional<uint32_t> out;
+        if (r->format == 32 && r->type == XCB_ATOM_CARDINAL &&
+            xcb_get_property_value_length(r) == 4)
+            out = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+        std::free(r);
+        return out;
+    }
+
     std::vector<xcb_atom_t> States(xcb_window_t w) {
         std::vector<xcb_atom_t> out;
         xcb_get_property_reply_t* r = xcb_get_property_reply(
@@ -175,7 +201,7 @@ private:
 
     xcb_connection_t* FConn;
     xcb_window_t FRoot = 0;
-    xcb_atom_t FState = 0, FSkipTaskbar = 0, FActive = 0;
+    xcb_atom_t FState = 0, FSkipTaskbar = 0, FActive = 0, FCurrentDesktop = 0, FWmDesktop = 0;
     bool FSkip = false;
     ServerClock FClock;
 };
