@@ -381,6 +381,7 @@ void TQuorixForm::BuildMenus() {
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     RestForm = MakeAction(PopupMenu2, "RestForm", QStringLiteral("元のｻｲｽﾞに戻す"));
     Exit1 = MakeAction(PopupMenu2, "Exit1", QStringLiteral("終了"), [this] { ExitButtonClick(); });
+    BuildWatchPause();
 }
 
 void TQuorixForm::LayoutGrid() {

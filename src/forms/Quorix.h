@@ -376,6 +376,13 @@ public:
     QMenu* PopupMenu2 = nullptr;
     QAction* RestForm = nullptr;
     QAction* Exit1 = nullptr;
+    // Ticked: the clipboard watch is paused by the user (context and tray menus) until
+    // unticked or until the program ends; what is copied meanwhile is never picked.
+    QAction* WatchPause = nullptr;
+    void BuildWatchPause();
+    void WatchPauseClick();
+    // The tray icon's tooltip: the data file, and whether the watch is paused.
+    QString TrayTip() const;
     TTaskTray* TaskTray = nullptr;
     // The options dialog, made at start-up after the main form (none in some tests).
     TOptionForm* OptionForm = nullptr;

@@ -115,7 +115,7 @@ void TQuorixForm::PickNoticeActivated(const QString& activationToken) {
 }
 
 void TQuorixForm::PickTimerTimer() {
-    if (PickPaused() || !FClipboard.ChangedSinceRead())
+    if (WatchPause->isChecked() || PickPaused() || !FClipboard.ChangedSinceRead())
         return;
     PickPause pause(*this);
     const ClipReading reading = FClipboard.ReadText(kPickTextLimit);

@@ -230,7 +230,7 @@ void TQuorixForm::ApplyResidencySettings() {
     TaskTrayExec->setChecked(ReadSetting(IniFile, settings::kTaskTray));
     try {
         TaskTray->SetRegistered(TaskTrayExec->isChecked());
-        TaskTray->SetTipString(QStringLiteral("QuorixW - ") + FileNamePart(DataFileName));
+        TaskTray->SetTipString(TrayTip());
     } catch (const EInvalidOperation& e) {
         // Said, and loading goes on: the rest of the load must not be lost to it.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(e.what()), BoxButtons::Ok);

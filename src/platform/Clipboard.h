@@ -49,6 +49,9 @@ public:
     // True when every change is passed to the SetOnChange callback, so that a reader need
     // not poll.
     virtual bool SignalsChanges() const = 0;
+    // Counts what is on the clipboard now as read without reading it (a copy made while the
+    // watch was paused). A clipboard that cannot report changes has nothing to count.
+    virtual void TakeAsRead() = 0;
 
     // Runs `onChange` on the window thread as soon as the clipboard changed, outside any
     // handler of the platform's, so that it may read the clipboard at once; null stops it.
@@ -85,6 +88,7 @@ public:
     bool ChangedSinceRead() const override { return FChanged || !FReports; }
     ClipReading ReadText(std::size_t limit) override;
     bool SignalsChanges() const override { return FReports; }
+    void TakeAsRead() override { FChanged = false; }
 
     // A request that takes this long is taken as unanswered (the platform gives up at 5 s).
     static constexpr int kNoAnswerMs = 4000;

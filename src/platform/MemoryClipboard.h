@@ -22,6 +22,7 @@ public:
     ClipReading ReadText(std::size_t limit) override;
     // Only a clipboard that signals its changes spares its reader the polling.
     bool SignalsChanges() const override { return FReports && FSignals; }
+    void TakeAsRead() override { FChanged = false; }
 
     // Another program copies `text`; with `secret` it is marked as a password manager does.
     // With SetSignalsChanges(true) the change is reported at once, as a desktop does.

@@ -35,6 +35,7 @@ public:
     bool ChangedSinceRead() const override { return FChanged; }
     ClipReading ReadText(std::size_t limit) override;
     bool SignalsChanges() const override { return true; }
+    void TakeAsRead() override { FChanged = false; }
 
 private:
     explicit WaylandClipboard(std::unique_ptr<wl::DataControlClient> client);

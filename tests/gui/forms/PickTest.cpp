@@ -4,6 +4,7 @@
 #include "FormsTestSupport.h"
 #include "components/Exlabl3D.h"
 #include "components/PnlBtn.h"
+#include "components/TaskTray.h"
 #include "core/pick/Checking.h"
 #include "core/text/Stamp.h"
 #include "forms/Cp932Edit.h"
@@ -284,6 +285,33 @@ private slots:
         QVERIFY(s.F->PickTimer->Ticking());
     }
 
+    // Paused by the user from the menus: no copy is picked, the tray's tip says so, and what
+    // was copied meanwhile stays unpicked after the pause is lifted.
+    void pausedByTheUser() {
+        Started s;
+        s.P.Clipboard.SetSignalsChanges(true);
+        const int shown = s.F->IDlistIndex();
+        QVERIFY(s.F->PopupMenu1->actions().contains(s.F->WatchPause));
+        QVERIFY(s.F->PopupMenu2->actions().contains(s.F->WatchPause));
+        s.F->WatchPause->trigger();
+        QVERIFY(s.F->TaskTray->TipString().contains(QStringLiteral("監視停止中")));
+        s.P.Clipboard.Copy(QStringLiteral("while paused DEF67890"));
+        s.F->PickTimerTimer();
+        QCOMPARE(s.F->IDlistIndex(), shown);
+        QVERIFY(!s.F->StampChanged);
+
+        s.F->WatchPause->trigger();
+        QVERIFY(!s.F->TaskTray->TipString().contains(QStringLiteral("監視停止中")));
+        s.F->PickTimer->stop();
+        s.F->PickTimer->start();
+        QTest::qWait(300);
+        QCOMPARE(s.F->IDlistIndex(), shown);
+        QVERIFY(!s.F->StampChanged);
+        s.P.Clipboard.Copy(QStringLiteral("after DEF67890"));
+        QCOMPARE(s.F->IDlistIndex(), 1);
+        QVERIFY(s.F->StampChanged);
+    }
+
     void secretsAreNeverRead() {
         Started s;
         const int reads = s.P.Clipboard.TextReads();
@@ -459,9 +487,8 @@ private slots:
         Started s;
         s.Copy(QStringLiteral(
             "会議室ログ: abc12345 Taro さん、def00001 Jiro さん、「ghi99999」 ア様、aaa00001"));
-        QCOMPARE(ResultLines(*s.F, true),
-                 (QStringList{"AAA00001 Ichiro", "ABC12345 Taro *", "DEF00001 Jiro *",
-                              "GHI99999  *"}));
+        QCOMPARE(ResultLines(*s.F, true), (QStringList{"AAA00001 Ichiro", "ABC12345 Taro *",
+                                                       "DEF00001 Jiro *", "GHI99999  *"}));
         QCOMPARE(s.F->PickNo->text(), QStringLiteral("4"));
         // The second byte of ア (83 41) is no first letter of an ID.
         s.Copy(QStringLiteral("アBC12345 Taro"));
@@ -489,7 +516,8 @@ private slots:
         s.P.Prompt.AnswerBox(static_cast<BoxAnswer>(answer));
         s.F->FromLogClick();
         QCOMPARE(s.P.Prompt.BoxTexts(),
-                 QStringList{"LOGﾌｧｲﾙの形式の行がありません。　ｺﾋﾟｰしたﾃｷｽﾄと同じようにIDを探しますか？"});
+                 QStringList{
+                     "LOGﾌｧｲﾙの形式の行がありません。　ｺﾋﾟｰしたﾃｷｽﾄと同じようにIDを探しますか？"});
         const PromptEvent& box = s.P.Prompt.Events().back();
         QCOMPARE(box.Kind, BoxKind::Confirmation);
         QCOMPARE(box.Buttons, BoxButtons::YesNoDefaultNo);

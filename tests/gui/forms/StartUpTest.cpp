@@ -331,21 +331,34 @@ private slots:
                             : a->objectName() + (a->isEnabled() ? "" : "(off)") + u'=' + a->text());
             return out;
         };
-        QCOMPARE(
-            names(f.PopupMenu1),
-            (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込", "-", "ManualReg=ﾏﾆｭｱﾙ登録", "Editor=ﾃﾞｰﾀ編集",
-                         "DataDelete=ﾃﾞｰﾀ削除", "History=ﾃﾞｰﾀ履歴...", "Search=ﾃﾞｰﾀ検索",
-                         "TitleEdit=項目名編集", "-", "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
-                         "RenameSave=名前を付けて保存", "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
-                         "FromLog=LOGﾌｧｲﾙからのPick", "Converter=DOS版 Quorixﾃﾞｰﾀ変換", "-",
-                         "Option=Option", "KVersion1=Version情報", "Quit=終了"}));
+        QCOMPARE(names(f.PopupMenu1), (QStringList{"ToClip=ｸﾘｯﾌﾟﾎﾞｰﾄﾞへ取込",
+                                                   "-",
+                                                   "ManualReg=ﾏﾆｭｱﾙ登録",
+                                                   "Editor=ﾃﾞｰﾀ編集",
+                                                   "DataDelete=ﾃﾞｰﾀ削除",
+                                                   "History=ﾃﾞｰﾀ履歴...",
+                                                   "Search=ﾃﾞｰﾀ検索",
+                                                   "TitleEdit=項目名編集",
+                                                   "-",
+                                                   "SelectFile=ﾃﾞｰﾀﾌｧｲﾙの切換･読込",
+                                                   "RenameSave=名前を付けて保存",
+                                                   "NewFileCreate=ﾃﾞｰﾀﾌｧｲﾙの新規作成",
+                                                   "FromLog=LOGﾌｧｲﾙからのPick",
+                                                   "Converter=DOS版 Quorixﾃﾞｰﾀ変換",
+                                                   "-",
+                                                   "WatchPause=ｸﾘｯﾌﾟﾎﾞｰﾄﾞ監視を一時停止",
+                                                   "-",
+                                                   "Option=Option",
+                                                   "KVersion1=Version情報",
+                                                   "Quit=終了"}));
         QCOMPARE(names(f.ToClip),
                  (QStringList{"IDHdl=ID + Handle", "ID=ID", "Hd=Handle", "No1=No1", "No2=No2",
                               "No3=No3", "No4=No4", "No5=No5", "No6=No6", "No7=No7", "All=ALL"}));
         QCOMPARE(names(f.Option),
                  (QStringList{"WinSmall=起動時最小化", "TaskTrayExec=最小化時ﾀｽｸﾄﾚｲへ（常駐ﾓｰﾄﾞ）",
                               "SetHotKey=HotKeyの設定"}));
-        QCOMPARE(names(f.PopupMenu2), (QStringList{"RestForm=元のｻｲｽﾞに戻す", "Exit1=終了"}));
+        QCOMPARE(names(f.PopupMenu2), (QStringList{"WatchPause=ｸﾘｯﾌﾟﾎﾞｰﾄﾞ監視を一時停止", "-",
+                                                   "RestForm=元のｻｲｽﾞに戻す", "Exit1=終了"}));
     }
 
     void splashGoesAtTheEndOfStartUpEvenMinimised() {
