@@ -8,7 +8,8 @@
 #                                         prints the package names, one a line, and installs
 #                                         nothing (--test-only: those of the tests alone)
 # Idempotent: packages already present are left alone and apt is not called at all. While
-# another apt or dpkg holds its lock, apt waits for it (up to five minutes) instead of failing.
+# another apt or dpkg holds its lock, apt waits for it (up to five minutes, or
+# $QUORIX_APT_LOCK_WAIT seconds) instead of failing.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/release.sh"
 
