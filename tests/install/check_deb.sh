@@ -21,7 +21,7 @@ package="$(field Package)" version="$(field Version)" arch="$(field Architecture
 [[ -n "$(field Maintainer)" && -n "$(field Description)" ]] || fail "no Maintainer or Description"
 
 # lintian: errors and warnings fail the check; its information tags are only shown.
-command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh --test installs it)"
 lintian_out="$(lintian --fail-on error,warning --display-info "$deb" 2>&1)" ||
     fail "lintian:"$'\n'"$lintian_out"
 [[ -z "$lintian_out" ]] && lintian_out="(nothing to report)"
