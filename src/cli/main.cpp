@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
             if (args.size() > 2)
                 std::fputs("quorixw-cli help: one COMMAND only\n", stderr);
             else
-                std::fprintf(stderr, "quorixw-cli help: unknown command '%s'\n",
-                             args[1].c_str());
+                std::fprintf(stderr, "quorixw-cli help: unknown command '%s'\n", args[1].c_str());
             PrintUsage(stderr);
             return 2;
         }

@@ -92,8 +92,8 @@ TEST_F(CliMerge, MergesWithABaseAndReportsConflicts) {
     const auto backups = ListBackups(File);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(ReadAll(backups[0].Path), before);
-    EXPECT_EQ(r.Err, "ﾃﾞｰﾀﾌｧｲﾙ[" + File + "]の前の版をﾊﾞｯｸｱｯﾌﾟ[" + backups[0].Path +
-                         "]に残しました。\n");
+    EXPECT_EQ(r.Err,
+              "ﾃﾞｰﾀﾌｧｲﾙ[" + File + "]の前の版をﾊﾞｯｸｱｯﾌﾟ[" + backups[0].Path + "]に残しました。\n");
 }
 
 // A record deleted there and untouched here goes, and is listed after the conflicts.

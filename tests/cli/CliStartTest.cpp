@@ -68,7 +68,10 @@ TEST(CliNew, MakesAnEmptyDataFileAndRefusesWhatIsThere) {
          1,
          "",
          "既に[" + existing + "]が存在します。(新しいﾃﾞｰﾀﾌｧｲﾙには別の名前を)\n"},
-        {{"new", empty}, 1, "", "既に[" + empty + "]が存在します。(新しいﾃﾞｰﾀﾌｧｲﾙには別の名前を)\n"},
+        {{"new", empty},
+         1,
+         "",
+         "既に[" + empty + "]が存在します。(新しいﾃﾞｰﾀﾌｧｲﾙには別の名前を)\n"},
         {{"new", text}, 1, "", "既に[" + text + "]が存在します。(新しいﾃﾞｰﾀﾌｧｲﾙには別の名前を)\n"},
         {{"new", inMissing}, 1, "", inMissing + ": ..."},
         {{"new"}, 2, "", "quorixw-cli new: the FILE to make is needed\n..."},
@@ -132,8 +135,8 @@ TEST(CliVersion, SaysTheProgramsVersion) {
 // usage of all; an unknown command stays an error.
 TEST(CliHelp, EachCommandHasItsOwn) {
     const std::vector<std::string> commands = {
-        "list", "show",    "pick",    "logpick", "search", "convert", "copy",   "merge",
-        "backups", "restore", "history", "new",  "add",    "set",     "delete", "import"};
+        "list",    "show",    "pick",    "logpick", "search", "convert", "copy",   "merge",
+        "backups", "restore", "history", "new",     "add",    "set",     "delete", "import"};
     const CliRun all = RunCli({"help"});
     EXPECT_EQ(all.Status, 0);
     EXPECT_EQ(all.Out.rfind("usage: quorixw-cli COMMAND", 0), 0u) << all.Out;
@@ -164,9 +167,15 @@ TEST(CliHelp, EachCommandHasItsOwn) {
     } cases[] = {
         {{"list", "--format", "json", "--help"}, 0, "usage: quorixw-cli list [--format", ""},
         {{"add", "ABC00001", "Taro", "--help"}, 0, "usage: quorixw-cli add ID", ""},
-        {{"help", "frob"}, 2, "", "quorixw-cli help: unknown command 'frob'\nusage: quorixw-cli COMMAND"},
+        {{"help", "frob"},
+         2,
+         "",
+         "quorixw-cli help: unknown command 'frob'\nusage: quorixw-cli COMMAND"},
         {{"help", "list", "show"}, 2, "", "quorixw-cli help: one COMMAND only\n"},
-        {{"frob", "--help"}, 2, "", "quorixw-cli: unknown command 'frob'\nusage: quorixw-cli COMMAND"},
+        {{"frob", "--help"},
+         2,
+         "",
+         "quorixw-cli: unknown command 'frob'\nusage: quorixw-cli COMMAND"},
         {{"--frob"}, 2, "", "quorixw-cli: unknown command '--frob'\n"},
     };
     for (const Case& c : cases) {
@@ -222,8 +231,8 @@ TEST(CliLoad, AFailedLoadEndsTheCommandWithItsMessageAlone) {
         for (const auto& command : commands) {
             SCOPED_TRACE(Joined(command) + k.Path);
             // Made anew for each command: a writer must not have changed it.
-            std::filesystem::remove_all(dir.File(std::filesystem::path(k.Path).filename().string() +
-                                                 ".backup"));
+            std::filesystem::remove_all(
+                dir.File(std::filesystem::path(k.Path).filename().string() + ".backup"));
             if (k.Path == empty)
                 WriteAll(empty, "");
             if (k.Path == notData)

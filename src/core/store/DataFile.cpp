@@ -111,8 +111,7 @@ int ReadHeader(ByteSource& src, const std::string& name, LoadResult& result) {
     if (got == 0) {
         // Not even a header: named as what it is, and still a failed read, so that nothing
         // takes it for empty data and writes over it unasked.
-        result.Fail(IoStatus::ReadError, kErrEmptyFile,
-                    "ﾃﾞｰﾀﾌｧｲﾙ[" + name + "]は空です(0ﾊﾞｲﾄ)。");
+        result.Fail(IoStatus::ReadError, kErrEmptyFile, "ﾃﾞｰﾀﾌｧｲﾙ[" + name + "]は空です(0ﾊﾞｲﾄ)。");
         return 0;
     }
     if (got < static_cast<std::size_t>(kSmallestRecord))
