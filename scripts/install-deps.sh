@@ -17,7 +17,7 @@ WANT=run
 LIST=0
 for arg in "$@"; do
   case "$arg" in
-  --test) WANT=test ;;
+  --test) WANT="test" ;;
   --test-only) WANT=test-only ;;
   --list) LIST=1 ;;
   *) echo "install-deps: unknown argument '$arg'" >&2; exit 2 ;;
