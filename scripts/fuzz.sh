@@ -15,7 +15,7 @@ SECONDS_EACH="${1:-600}"
 shift || true
 OUT_ROOT="${QUORIX_FUZZ_OUT:-$ROOT/fuzz-out}"
 FLOORS="$ROOT/fuzz/coverage-floors.txt"
-bash "$ROOT/scripts/install-deps.sh"
+bash "$ROOT/scripts/install-deps.sh" --test
 source "$ROOT/scripts/compiler-cache.sh"
 source "$ROOT/scripts/release.sh"
 BUILD="$ROOT/build-fuzz"

@@ -14,7 +14,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ONLY_THIS_RELEASE=0
 [[ "${1:-}" == --this-release ]] && ONLY_THIS_RELEASE=1
-bash "$ROOT/scripts/install-deps.sh"
+bash "$ROOT/scripts/install-deps.sh" --test
 source "$ROOT/scripts/compiler-cache.sh"
 source "$ROOT/scripts/release.sh"
 BUILD="${QUORIX_BUILD_DIR:-$ROOT/build}"
@@ -44,7 +44,8 @@ CTEST_RUNS=0
 ctest_status=0
 
 stage "build and test (RelWithDebInfo)"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUORIX_TESTS_REQUIRED=ON >/dev/null
 cmake --build "$BUILD"
 QT_QPA_PLATFORM=offscreen run_ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
@@ -60,13 +61,14 @@ other_counts=""
 if ((!ONLY_THIS_RELEASE)); then
     stage "core and CLI tests in a Release build (-O3)"
     cmake -S "$ROOT" -B "$ROOT/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF >/dev/null
+        -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF -DQUORIX_TESTS_REQUIRED=ON >/dev/null
     cmake --build "$ROOT/build-release" --target core_tests cli_tests
     run_ctest --test-dir "$ROOT/build-release" --output-on-failure -j "$JOBS" -L '^(core|cli)$'
 
     stage "core under ASan/UBSan"
     cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF -DQUORIX_SANITIZE=ON >/dev/null
+        -DQUORIX_BUILD_GUI=OFF -DQUORIX_BUILD_BENCH=OFF -DQUORIX_SANITIZE=ON \
+        -DQUORIX_TESTS_REQUIRED=ON >/dev/null
     cmake --build "$ROOT/build-asan"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"

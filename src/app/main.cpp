@@ -226,8 +226,9 @@ int main(int argc, char** argv) {
     // start; the first load takes the records from there.
     const std::string appDir = quorix::ResolveAppDir(programFile);
     const std::string startFile = quorix::StartDataFileName(param, programFile, appDir);
-    // The first start of an installed program opens empty data, not a missing file.
-    quorix::CreateFirstDataFile(param, startFile, appDir, quorix::AppDirCreatedThisRun());
+    // The first start (installed, or from a build folder) opens empty data, not a missing
+    // file: the data file named nowhere is the default one, made empty.
+    quorix::CreateFirstDataFile(param, startFile, programFile, appDir);
     const auto startLoad = std::make_shared<quorix::BackgroundLoad>(startFile);
 
     std::unique_ptr<quorix::WaylandClipboard> waylandClipboard;

@@ -16,21 +16,49 @@ namespace quorix::cli {
 
 const std::vector<CliCommand>& Commands() {
     static const std::vector<CliCommand> table{
-        {"list", "list [--format tsv|json]", RunList},
-        {"show", "show ID", RunShow},
-        {"pick", "pick [FILE|-]", RunPick},
-        {"logpick", "logpick LOGFILE", RunLogPick},
-        {"search", "search TEXT", RunSearch},
-        {"convert", "convert LSTFILE OUTFILE [--force]", RunConvert},
-        {"copy", "copy --item N ID", RunCopy},
-        {"merge", "merge [--base BASE] [--allow-shrink] FILE [OTHER|RECOVERY]", RunMerge},
-        {"backups", "backups FILE", RunBackups},
-        {"restore", "restore FILE BACKUP", RunRestore},
-        {"history", "history ID", RunHistory},
-        {"add", "add ID [HANDLE] [--memo N TEXT]... [--again]", RunAdd},
-        {"set", "set ID handle|memo1..memo7 VALUE [--nth K]", RunSet},
-        {"delete", "delete ID [--nth K | --all]", RunDelete},
-        {"import", "import FILE [--format tsv|json] [--dry-run]", RunImport},
+        {"list", "list [--format tsv|json]",
+         "Prints every record in ID order: TSV lines (ID, handle, seven memos, first\n"
+         "registration, last pick) or a JSON array.",
+         RunList},
+        {"show", "show ID", "Prints the record of ID as one TSV line.", RunShow},
+        {"pick", "pick [FILE|-]",
+         "Prints the IDs found in a text (standard input without FILE or with -), each\n"
+         "\"new\" or \"known\", a TAB, the ID and the handle.",
+         RunPick},
+        {"logpick", "logpick LOGFILE", "Prints the IDs found in a saved log file, as pick does.",
+         RunLogPick},
+        {"search", "search TEXT", "Prints the records whose memos contain TEXT, as pick does.",
+         RunSearch},
+        {"convert", "convert LSTFILE OUTFILE [--force]",
+         "Converts a list file of the DOS version into the data file OUTFILE (an existing\n"
+         "one only with --force).",
+         RunConvert},
+        {"copy", "copy --item N ID",
+         "Prints the text that the copy menu's item N (0 to 10) takes of the record of ID.",
+         RunCopy},
+        {"merge", "merge [--base BASE] [--allow-shrink] FILE [OTHER|RECOVERY]",
+         "Merges the data file OTHER, or a recovery file, into FILE by ID; with FILE alone,\n"
+         "every sync tool's conflict copy of FILE.",
+         RunMerge},
+        {"backups", "backups FILE",
+         "Lists the backups of the data file FILE, newest first: time, records, size, path.",
+         RunBackups},
+        {"restore", "restore FILE BACKUP",
+         "Puts BACKUP back as the data file FILE; the file it replaces becomes a backup.",
+         RunRestore},
+        {"history", "history ID", "Prints the record ID in every kept version of the data file.",
+         RunHistory},
+        {"new", "new FILE",
+         "Makes FILE an empty data file (the user's alone); an existing FILE is refused.", RunNew},
+        {"add", "add ID [HANDLE] [--memo N TEXT]... [--again]",
+         "Registers ID with a handle and memos; an ID already registered only with --again.",
+         RunAdd},
+        {"set", "set ID handle|memo1..memo7 VALUE [--nth K]",
+         "Sets a field of the first (or K-th) record of ID.", RunSet},
+        {"delete", "delete ID [--nth K | --all]",
+         "Deletes the first (or K-th, or every) record of ID.", RunDelete},
+        {"import", "import FILE [--format tsv|json] [--dry-run]",
+         "Adds and updates records from list's output (- for standard input).", RunImport},
     };
     return table;
 }
@@ -56,6 +84,13 @@ bool ArgList::TakeValue(std::string& value) {
         return false;
     value = FArgs[++FPos];
     return true;
+}
+
+const CliCommand* FindCommand(const std::string& name) {
+    for (const auto& c : Commands())
+        if (name == c.Name)
+            return &c;
+    return nullptr;
 }
 
 int UsageError(CliContext& ctx, const std::string& what) {
@@ -198,17 +233,24 @@ bool NumberArgument(CliContext& ctx, const std::string& name, const std::string&
     return true;
 }
 
+void NoteSave(CliContext& ctx, const std::string& file, const std::vector<std::string>& others,
+              const std::string& backup) {
+    for (const std::string& other : others)
+        std::fprintf(ctx.Err,
+                     "ﾃﾞｰﾀﾌｧｲﾙ[%s]は保存中に他で置き換えられました。その版[%s]も合わせました。\n",
+                     file.c_str(), other.c_str());
+    if (!backup.empty())
+        std::fprintf(ctx.Err, "ﾃﾞｰﾀﾌｧｲﾙ[%s]の前の版をﾊﾞｯｸｱｯﾌﾟ[%s]に残しました。\n", file.c_str(),
+                     backup.c_str());
+}
+
 int UpdateStatus(CliContext& ctx, const UpdateResult& r) {
+    // A save that failed after keeping versions still names them: they hold data.
+    NoteSave(ctx, ctx.DataFile, r.OtherVersions, r.Written ? r.BackupPath : std::string());
     if (!r.Ok()) {
         std::fprintf(ctx.Err, "%s\n", DataFileProblem(ctx.DataFile, r).c_str());
         return 1;
     }
-    for (const std::string& other : r.OtherVersions)
-        std::fprintf(ctx.Out,
-                     "merged\tthe version saved meanwhile by another program (kept as %s)\n",
-                     other.c_str());
-    if (!r.BackupPath.empty())
-        std::fprintf(ctx.Out, "backup\t%s\n", r.BackupPath.c_str());
     return 0;
 }
 
@@ -254,6 +296,18 @@ void PrintUsage(std::FILE* to) {
                to);
     for (const auto& c : Commands())
         std::fprintf(to, "  quorixw-cli %s\n", c.Usage);
+    std::fputs("  quorixw-cli help [COMMAND]  (or COMMAND --help) what a command does\n"
+               "  quorixw-cli --version\n",
+               to);
+}
+
+void PrintCommandHelp(std::FILE* to, const CliCommand& command) {
+    PrintCommandUsage(to, command);
+    std::string summary = command.Summary;
+    std::string indented = "  ";
+    for (char c : summary)
+        indented += c == '\n' ? std::string("\n  ") : std::string(1, c);
+    std::fprintf(to, "%s\n", indented.c_str());
 }
 
 void PrintCommandUsage(std::FILE* to, const CliCommand& command) {

@@ -4,6 +4,10 @@
 // bytes unchanged with --raw. A command returns the exit status: 0 done, 1 failed (its
 // message on standard error, naming the file or argument), 2 usage error (one line saying
 // what was wrong, then the command's usage).
+// A data file that does not load whole ends a command with the load's message and nothing
+// else: no answer is given from part of a file. A command that writes prints what it did on
+// standard output; what the save did beside it (the backup kept, versions of other writers
+// merged in) goes to standard error, the same for every writer.
 #include "core/merge/DataFileUpdate.h"
 #include "core/store/DataFile.h"
 #include "core/store/IdStore.h"
@@ -28,7 +32,8 @@ struct CliContext {
 
 struct CliCommand {
     const char* Name;
-    const char* Usage; // one line: "list [--format tsv|json]"
+    const char* Usage;   // one line: "list [--format tsv|json]"
+    const char* Summary; // what it does, in a line or two (help COMMAND)
     int (*Run)(CliContext&);
 };
 
@@ -48,6 +53,7 @@ int RunDelete(CliContext&);
 int RunImport(CliContext&);
 int RunRestore(CliContext&);
 int RunHistory(CliContext&);
+int RunNew(CliContext&);
 
 const std::vector<CliCommand>& Commands();
 
@@ -107,6 +113,10 @@ bool NumberArgument(CliContext& ctx, const std::string& name, const std::string&
 // Prints what an update of the data file did beside the change itself: the versions of other
 // writers merged in and the backup kept. On failure prints its message; returns the status.
 int UpdateStatus(CliContext& ctx, const UpdateResult& r);
+// Says on standard error what a save of `file` did beside the change: each version of another
+// writer merged in (`others`), and the backup kept of the version replaced (`backup`).
+void NoteSave(CliContext& ctx, const std::string& file, const std::vector<std::string>& others,
+              const std::string& backup);
 // Writes CP932 bytes as UTF-8, or unchanged with --raw.
 void PutText(CliContext& ctx, const std::string& cp932);
 // A field in the output's code: UTF-8, or the CP932 bytes unchanged with --raw.
@@ -125,5 +135,9 @@ std::string EscapeField(const std::string& text, bool cp932);
 void PrintUsage(std::FILE* to);
 // Prints the usage line of one command.
 void PrintCommandUsage(std::FILE* to, const CliCommand& command);
+// Prints the usage line of one command and what it does (help COMMAND, COMMAND --help).
+void PrintCommandHelp(std::FILE* to, const CliCommand& command);
+// The command of that name, or null.
+const CliCommand* FindCommand(const std::string& name);
 
 } // namespace quorix::cli

@@ -109,6 +109,7 @@ int MergeRecoveryFile(CliContext& ctx, const std::string& file, const std::strin
         restored = RestoreRecovery(store, data);
         return restored.Changed > 0;
     });
+    NoteSave(ctx, file, u.OtherVersions, u.BackupPath);
     if (!u.Ok()) {
         std::fprintf(ctx.Err, "%s\n", Naming(file, u.Message).c_str());
         return 1;
@@ -122,7 +123,7 @@ int MergeRecoveryFile(CliContext& ctx, const std::string& file, const std::strin
 // Every sync tool's conflict copy of `file` merged in, and moved into its backup folder.
 int MergeConflictCopiesOf(CliContext& ctx, const std::string& file, bool allowShrink) {
     if (TIdStore probe; LoadDataFile(file, probe).Status != IoStatus::Ok) {
-        std::fprintf(ctx.Err, "%s\n", LoadDataFile(file, probe).Message.c_str());
+        std::fprintf(ctx.Err, "%s\n", DataFileProblem(file, LoadDataFile(file, probe)).c_str());
         return 1;
     }
     const auto merges = MergeConflictCopies(file, DataIniName(file), !allowShrink);
@@ -143,6 +144,7 @@ int MergeConflictCopiesOf(CliContext& ctx, const std::string& file, bool allowSh
             status = 1;
             continue;
         }
+        NoteSave(ctx, file, m.OtherVersions, m.BackupPath);
         std::fprintf(ctx.Out, "merged %s\n", m.Copy.c_str());
         PrintBase(ctx, m.BasePath);
         PrintMerge(ctx, m.Merge);
@@ -213,6 +215,7 @@ int RunMerge(CliContext& ctx) {
     }
     const MergeUpdate u = MergeIntoDataFile(file, base ? &*base : nullptr, theirs, options);
     const MergeResult& m = u.Merge;
+    NoteSave(ctx, file, u.OtherVersions, u.BackupPath);
     if (!u.Ok()) {
         std::fprintf(ctx.Err, "%s\n", Naming(file, u.Message).c_str());
         return 1;
@@ -221,11 +224,6 @@ int RunMerge(CliContext& ctx) {
         PrintShrinkRefused(ctx, file, files[1], m.Deleted, u.RecordsHere);
         return 1;
     }
-    for (const std::string& other : u.OtherVersions)
-        std::fprintf(ctx.Err,
-                     "ﾃﾞｰﾀﾌｧｲﾙ[%s]は保存中に他で置き換えられました。その版[%s]も合わせました。\n",
-                     file.c_str(), other.c_str());
-
     PrintBase(ctx, basePath ? *basePath : u.BasePath);
     PrintMerge(ctx, m);
     return 0;

@@ -66,29 +66,31 @@ int RunPick(CliContext& ctx) {
     // 15,999 bytes of the result.
     const Bytes text = CrLfLineBreaks(ArgText(ctx, input), kPickTextLimit);
     TIdStore store;
-    const bool ok = LoadStore(ctx, store);
+    if (!LoadStore(ctx, store))
+        return 1; // without the whole file, "new" would be no answer
     ResultList list;
     Checking(text, store, list);
     PutResultLines(ctx, list);
-    return ok ? 0 : 1;
+    return 0;
 }
 
 int RunLogPick(CliContext& ctx) {
     if (ctx.Args.size() != 1)
         return UsageError(ctx, ctx.Args.empty() ? "a LOGFILE is needed" : "one LOGFILE only");
+    TIdStore store;
+    if (!LoadStore(ctx, store))
+        return 1;
     LogText log;
     const std::string logName = MeantFileName(ctx.Args[0]);
     const LogReadResult read = ReadLogFile(logName, log);
     if (read.Status != IoStatus::Ok)
         std::fprintf(ctx.Err, "%s\n", FileProblem("ﾛｸﾞﾌｧｲﾙ", logName, read).c_str());
-    TIdStore store;
-    const bool ok = LoadStore(ctx, store);
     ResultList list;
     // A text without a line of the three layouts is said to be one; it is no failure.
     if (PickFromLog(log, store, list) == 0 && log.ByteCount() > 0)
         std::fprintf(ctx.Err, "%s\n", kLogNoLayoutLine);
     PutResultLines(ctx, list);
-    return ok && read.Status == IoStatus::Ok ? 0 : 1;
+    return read.Status == IoStatus::Ok ? 0 : 1;
 }
 
 int RunSearch(CliContext& ctx) {
@@ -103,14 +105,15 @@ int RunSearch(CliContext& ctx) {
         return 1;
     }
     MemoSearchScan search(text);
-    const bool ok = ScanStore(ctx, [&](const TIdRecord& rec) { search.Visit(rec); });
+    if (!ScanStore(ctx, [&](const TIdRecord& rec) { search.Visit(rec); }))
+        return 1;
     ResultList list;
     if (search.Finish(list) == 0) {
         std::fprintf(ctx.Err, "%s\n", kSearchNoHit);
         return 1;
     }
     PutResultLines(ctx, list);
-    return ok ? 0 : 1;
+    return 0;
 }
 
 int RunConvert(CliContext& ctx) {
@@ -140,6 +143,8 @@ int RunConvert(CliContext& ctx) {
         std::fprintf(ctx.Err, "%s\n", message.c_str());
         return 1;
     }
+    std::fprintf(ctx.Out, "converted %lld records: %s\n", static_cast<long long>(r.Records),
+                 names[1].c_str());
     return 0;
 }
 
@@ -170,14 +175,15 @@ int RunCopy(CliContext& ctx) {
     if (!IdArgument(ctx, ids[0], id))
         return 1;
     TIdStore store;
-    const bool ok = LoadStore(ctx, store);
+    if (!LoadStore(ctx, store))
+        return 1;
     const int pos = store.FindID(id);
     if (pos < 0) {
         std::fprintf(ctx.Err, "ID[%s]は登録されていません。\n", ids[0].c_str());
         return 1;
     }
     PutText(ctx, CopyText(store.RecordAt(pos), tag));
-    return ok ? 0 : 1;
+    return 0;
 }
 
 } // namespace quorix::cli

@@ -32,7 +32,8 @@ int RunList(CliContext& ctx) {
     if (format != "tsv" && format != "json")
         return UsageError(ctx, "unknown format '" + format + "' (tsv or json)");
     TIdStore store;
-    const bool ok = LoadStore(ctx, store);
+    if (!LoadStore(ctx, store))
+        return 1;
     NoteRecovery(ctx);
     // Every field's bytes come back from this output exactly (import reads it): bytes that
     // UTF-8 cannot carry are escaped one by one.
@@ -48,7 +49,7 @@ int RunList(CliContext& ctx) {
         out += store.Count() ? "\n]\n" : "]\n";
     }
     std::fwrite(out.data(), 1, out.size(), ctx.Out);
-    return ok ? 0 : 1;
+    return 0;
 }
 
 int RunShow(CliContext& ctx) {
@@ -58,16 +59,17 @@ int RunShow(CliContext& ctx) {
     if (!IdArgument(ctx, ctx.Args[0], id))
         return 1;
     // One pass over the file finds the record: no sorted lists are built for one answer.
-    NoteRecovery(ctx);
     FindIdScan find(id);
-    const bool ok = ScanStore(ctx, [&](const TIdRecord& rec) { find.Visit(rec); });
+    if (!ScanStore(ctx, [&](const TIdRecord& rec) { find.Visit(rec); }))
+        return 1;
+    NoteRecovery(ctx);
     if (!find.Found()) {
         std::fprintf(ctx.Err, "ID[%s]は登録されていません。\n", ctx.Args[0].c_str());
         return 1;
     }
     const std::string line = RecordLine(ctx, find.Record());
     std::fwrite(line.data(), 1, line.size(), ctx.Out);
-    return ok ? 0 : 1;
+    return 0;
 }
 
 } // namespace quorix::cli

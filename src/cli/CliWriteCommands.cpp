@@ -3,12 +3,14 @@
 #include "cli/CliCommands.h"
 #include "core/pick/IdFormat.h"
 #include "core/merge/DataFileUpdate.h"
+#include "core/store/FileNameCase.h"
 #include "core/text/CaseFold.h"
 #include "core/text/Stamp.h"
 
 #include <array>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace quorix::cli {
 namespace {
@@ -280,6 +282,49 @@ int RunDelete(CliContext& ctx) {
         return ReportMissing(ctx, outcome, pos[0], count, nth);
     for (const TIdRecord& rec : deleted)
         PrintRecord(ctx, "deleted", rec);
+    return 0;
+}
+
+int RunNew(CliContext& ctx) {
+    std::vector<std::string> pos;
+    ArgList args(ctx);
+    while (args.Next()) {
+        if (args.IsUnknownOption())
+            return UsageError(ctx, "unknown option '" + args.Current() + "'");
+        pos.push_back(args.Current());
+    }
+    if (pos.size() != 1)
+        return UsageError(ctx, pos.empty() ? "the FILE to make is needed" : "one FILE only");
+    // A name that differs only in letter case from one file there means that file.
+    const std::string file = MeantFileName(pos[0]);
+    ctx.DataFile = file;
+    const auto exists = [&] {
+        struct stat st {};
+        return ::lstat(file.c_str(), &st) == 0;
+    };
+    const auto refuse = [&] {
+        std::fprintf(ctx.Err, "既に[%s]が存在します。(新しいﾃﾞｰﾀﾌｧｲﾙには別の名前を)\n",
+                     file.c_str());
+        return 1;
+    };
+    if (exists())
+        return refuse();
+    // The save every writer uses: under the writer lock, user-only, with its lineage record.
+    UpdateOptions options;
+    options.CreateIfMissing = true;
+    bool appeared = false;
+    const UpdateResult r = UpdateDataFile(
+        file,
+        [&](TIdStore&) {
+            appeared = exists(); // made meanwhile by another program: left alone
+            return !appeared;
+        },
+        options);
+    if (r.Status == IoStatus::Ok && appeared)
+        return refuse();
+    if (const int status = UpdateStatus(ctx, r))
+        return status;
+    std::fprintf(ctx.Out, "created %s\n", file.c_str());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // quorixw-cli: the command-line companion of QuorixW, sharing its core.
 #include "cli/CliCommands.h"
 #include "core/settings/AppDir.h"
+#include "core/settings/Version.h"
 #include "core/store/FileNameCase.h"
 #include "core/store/IoError.h"
 #include "core/text/Cp932Codec.h"
@@ -14,27 +15,51 @@ using namespace quorix::cli;
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    for (const auto& a : args) {
-        if (a == "--")
-            break;
-        if (a == "--help" || a == "-h") {
-            PrintUsage(stdout);
-            return 0;
-        }
-    }
     if (args.empty()) {
         std::fputs("quorixw-cli: no command given\n", stderr);
         PrintUsage(stderr);
         return 2;
     }
-    const CliCommand* command = nullptr;
-    for (const auto& c : Commands())
-        if (args[0] == c.Name)
-            command = &c;
+    if (args[0] == "--help" || args[0] == "-h") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::printf("quorixw-cli (QuorixW) %s\n", kVersionText);
+        return 0;
+    }
+    if (args[0] == "help") {
+        // help: every command; help COMMAND: that command's usage and what it does.
+        if (args.size() == 1) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        const CliCommand* asked = FindCommand(args[1]);
+        if (args.size() > 2 || !asked) {
+            if (args.size() > 2)
+                std::fputs("quorixw-cli help: one COMMAND only\n", stderr);
+            else
+                std::fprintf(stderr, "quorixw-cli help: unknown command '%s'\n", args[1].c_str());
+            PrintUsage(stderr);
+            return 2;
+        }
+        PrintCommandHelp(stdout, *asked);
+        return 0;
+    }
+    const CliCommand* command = FindCommand(args[0]);
     if (!command) {
         std::fprintf(stderr, "quorixw-cli: unknown command '%s'\n", args[0].c_str());
         PrintUsage(stderr);
         return 2;
+    }
+    // COMMAND --help (before a "--"): that command's usage, whatever else is given.
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            PrintCommandHelp(stdout, *command);
+            return 0;
+        }
+        if (args[i] == "--data")
+            ++i; // its value is a file name, whatever it looks like
     }
     CliContext ctx;
     ctx.Command = command;

@@ -1,6 +1,8 @@
 #pragma once
 // The program's help window (our own HTML pages, built into the program) and the texts of
 // the About box.
+#include "core/settings/Version.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -8,8 +10,6 @@ class QTextBrowser;
 
 namespace quorix {
 
-// The version text the data file also carries.
-inline constexpr char kVersionText[] = "v1.22";
 // The help topic of the main window.
 inline constexpr char kMainWindowTopic[] = "index.html";
 // The About box's rights and contact lines.

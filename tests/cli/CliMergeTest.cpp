@@ -81,7 +81,6 @@ TEST_F(CliMerge, MergesWithABaseAndReportsConflicts) {
                      "kept 3, added 1, deleted 0, merged 1, conflicts 2\n"
                      "aaa00001\tHandle\tmine\ttheirs\tchanged on both\n"
                      "DDD00004\tdeleted\n");
-    EXPECT_EQ(r.Err, "");
     EXPECT_EQ(Records(File), "aaa00001 mine memo\n"
                              "BBB00002 b \n"
                              "DDD00004 d here\n"
@@ -89,10 +88,12 @@ TEST_F(CliMerge, MergesWithABaseAndReportsConflicts) {
                              "FFF00006 f \n");
     EXPECT_EQ(ReadAll(Base), base);
     EXPECT_EQ(ReadAll(Other), other);
-    // The replaced file is kept.
+    // The replaced file is kept, and named on standard error as every writer names it.
     const auto backups = ListBackups(File);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(ReadAll(backups[0].Path), before);
+    EXPECT_EQ(r.Err,
+              "ﾃﾞｰﾀﾌｧｲﾙ[" + File + "]の前の版をﾊﾞｯｸｱｯﾌﾟ[" + backups[0].Path + "]に残しました。\n");
 }
 
 // A record deleted there and untouched here goes, and is listed after the conflicts.

@@ -114,11 +114,12 @@ TEST_F(CliPickTest, NamesInAnotherLetterCase) {
     EXPECT_NE(r.Err.find("IDS.DAT]が存在します"), std::string::npos) << r.Err;
 }
 
-TEST_F(CliPickTest, PickWithoutDataFileStillPicks) {
+// Without its data file pick cannot tell new from known: it says so, and nothing else.
+TEST_F(CliPickTest, PickWithoutDataFileSaysSoAlone) {
     CliRun r = Cli({"pick", "--data", dir.File("none.dat")}, "ABC12345 Taro");
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Out, "new\tABC12345 Taro\n");
-    EXPECT_NE(r.Err.find("がありません。"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + dir.File("none.dat") + "]がありません。\n");
     r = Cli({"pick", dir.File("none.txt"), "--data", data});
     EXPECT_EQ(r.Status, 1);
 }
@@ -183,6 +184,7 @@ TEST_F(CliPickTest, Convert) {
     WriteAll(dir.File("ID.LST"), "AAA00001\tTaro\tmemo\r\n*comment\r\nBBB00002\tJiro\r\n");
     CliRun r = Cli({"convert", dir.File("ID.LST"), dir.File("new.dat")});
     EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "converted 2 records: " + dir.File("new.dat") + "\n");
     EXPECT_EQ(ReadAll(dir.File("new.dat")).size(), 3u * 651);
     r = Cli({"list", "--data", dir.File("new.dat")});
     EXPECT_EQ(r.Out.substr(0, 19), "AAA00001\tTaro\tmemo\t");

@@ -2,6 +2,7 @@
 // Runs quorixw-cli as a user does: arguments, standard input, and what it wrote.
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -11,6 +12,16 @@
 extern char** environ;
 
 namespace quorix::test {
+
+// The state folder of every run ($XDG_STATE_HOME: the writer id, the recovery files, the
+// backups of folders that cannot be written): one of the test program's own, made at its
+// start and removed at its end, never the user's. A test may still name another (CliOptions::
+// Env, or the variable set for a while).
+struct CliStateHome {
+    CliStateHome() { ::setenv("XDG_STATE_HOME", Dir.File("state").c_str(), 1); }
+    TempDir Dir;
+};
+inline const CliStateHome kCliStateHome;
 
 struct CliRun {
     int Status = -1; // exit status, or 128 + signal

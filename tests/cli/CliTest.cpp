@@ -128,7 +128,8 @@ TEST(CliShow, FoundOrNot) {
     EXPECT_NE(missing.Err.find("NOP00000"), std::string::npos);
 }
 
-TEST(CliLoad, DamagedFileReportsAndPrintsWhatWasRead) {
+// A file that does not load whole gives no answer from its part: the load's message only.
+TEST(CliLoad, DamagedFileReportsAndPrintsNothingElse) {
     TempDir dir;
     const std::string data = MakeDataFile(dir);
     const std::string bytes = ReadAll(data);
@@ -136,7 +137,7 @@ TEST(CliLoad, DamagedFileReportsAndPrintsWhatWasRead) {
     const Result r = RunCli({"list", "--data", data});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, data + ": 読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました\n");
-    EXPECT_EQ(r.Out, kLineAbc);
+    EXPECT_EQ(r.Out, "");
 
     const Result missing = RunCli({"list", "--data", dir.File("none.dat")});
     EXPECT_EQ(missing.Status, 1);
@@ -144,8 +145,8 @@ TEST(CliLoad, DamagedFileReportsAndPrintsWhatWasRead) {
 }
 
 // show and search read the file in one pass, yet answer as over the loaded store: records in
-// ID order whatever the file's order, the first of equal IDs, and a damaged or missing file
-// reported before the answer from the records that could be read.
+// ID order whatever the file's order, the first of equal IDs; a damaged or missing file is
+// reported, and nothing else is said.
 TEST(CliShowSearch, AnswerAsTheLoadedStoreDoes) {
     TempDir dir;
     auto raw = [](const TIdRecord& r) {
@@ -175,19 +176,10 @@ TEST(CliShowSearch, AnswerAsTheLoadedStoreDoes) {
          0,
          "known\tabc00001 first\nknown\tABC00001 second\nknown\tZZZ00001 \n",
          ""},
-        {{"show", "zzz00001", "--data", dir.File("cut.dat")},
-         1,
-         "ZZZ00001\t\ttea\t\t\t\t\t\t\t\t\n",
-         pastEnd},
-        {{"search", "tea", "--data", dir.File("cut.dat")},
-         1,
-         "known\tabc00001 first\nknown\tZZZ00001 \n",
-         pastEnd},
-        {{"show", "ABC00001", "--data", none},
-         1,
-         "",
-         noFile + "ID[ABC00001]は登録されていません。\n"},
-        {{"search", "tea", "--data", none}, 1, "", noFile + "一致するデータがありません。\n"},
+        {{"show", "zzz00001", "--data", dir.File("cut.dat")}, 1, "", pastEnd},
+        {{"search", "tea", "--data", dir.File("cut.dat")}, 1, "", pastEnd},
+        {{"show", "ABC00001", "--data", none}, 1, "", noFile},
+        {{"search", "tea", "--data", none}, 1, "", noFile},
     };
     for (const auto& c : cases) {
         const Result r = RunCli(c.Args);
@@ -259,7 +251,7 @@ TEST(CliUsage, ErrorsExit2WithWhatWasWrongAndTheCommandsUsage) {
             EXPECT_EQ(rest.find('\n'), rest.size() - 1) << shown << rest; // one usage line
         }
     }
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"show", "-h"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
         const Result help = RunCli(args);
         EXPECT_EQ(help.Status, 0);
         EXPECT_NE(help.Out.find("quorixw-cli list [--format tsv|json]"), std::string::npos);

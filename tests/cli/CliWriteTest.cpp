@@ -72,19 +72,9 @@ std::string NowAsMark(std::string text) {
     return text;
 }
 
-// The output without the lines a save adds beside the command's own (the backup kept, the
-// versions of other writers merged in): these tests look at the backups themselves.
-std::string WithoutSaveNotes(const std::string& out) {
-    std::string kept;
-    for (std::size_t pos = 0; pos < out.size();) {
-        std::size_t end = out.find('\n', pos);
-        end = end == std::string::npos ? out.size() : end + 1;
-        const std::string line = out.substr(pos, end - pos);
-        if (line.rfind("backup\t", 0) != 0 && line.rfind("merged\t", 0) != 0)
-            kept += line;
-        pos = end;
-    }
-    return kept;
+// What every writer says on standard error of the backup its save kept.
+std::string BackupNote(const std::string& data, const std::string& backup) {
+    return "ﾃﾞｰﾀﾌｧｲﾙ[" + data + "]の前の版をﾊﾞｯｸｱｯﾌﾟ[" + backup + "]に残しました。\n";
 }
 
 std::string Escaped(const std::string& cp932) {
@@ -96,7 +86,7 @@ struct Row {
     std::vector<std::string> Args;
     int Status;
     std::string Out;   // "<now>" for this run's stamps
-    std::string Err;   // exact
+    std::string Err;   // exact, before the note of the backup a save keeps
     std::string After; // the file's records as Lines() gives them ("" for: unchanged)
     std::string Input = {};
 };
@@ -121,17 +111,19 @@ protected:
             opt.Input = row.Input;
             const CliRun r = RunCli(args, opt);
             EXPECT_EQ(r.Status, row.Status);
-            EXPECT_EQ(NowAsMark(WithoutSaveNotes(r.Out)), row.Out);
-            EXPECT_EQ(r.Err, row.Err);
+            // Standard output holds the command's result alone.
+            EXPECT_EQ(NowAsMark(r.Out), row.Out);
             if (row.After.empty()) {
+                EXPECT_EQ(r.Err, row.Err);
                 EXPECT_EQ(ReadAll(Data), before);
                 EXPECT_TRUE(ListBackups(Data).empty());
             } else {
                 EXPECT_EQ(NowAsMark(Lines(Data)), row.After);
-                // The version replaced is kept.
+                // The version replaced is kept, and named on standard error.
                 const auto backups = ListBackups(Data);
                 ASSERT_EQ(backups.size(), 1u);
                 EXPECT_EQ(ReadAll(backups[0].Path), before);
+                EXPECT_EQ(r.Err, row.Err + BackupNote(Data, backups[0].Path));
             }
         }
     }
@@ -423,9 +415,10 @@ TEST_F(CliWrite, ListThenImportIsByteExact) {
                 importArgs.push_back("--raw");
             CliRun r = RunCli(importArgs);
             EXPECT_EQ(r.Status, 0) << r.Err;
-            EXPECT_EQ(r.Err, "");
-            const std::string out = WithoutSaveNotes(r.Out);
-            EXPECT_EQ(out.substr(out.rfind("added ")), "added 3, updated 0, unchanged 0\n");
+            const auto kept = ListBackups(target);
+            ASSERT_FALSE(kept.empty());
+            EXPECT_EQ(r.Err, BackupNote(target, kept[0].Path));
+            EXPECT_EQ(r.Out.substr(r.Out.rfind("added ")), "added 3, updated 0, unchanged 0\n");
             EXPECT_EQ(ReadAll(target), ReadAll(source));
 
             // Into the file it came from: nothing to do, nothing written.
@@ -483,12 +476,13 @@ TEST_F(CliWrite, BackupsAndRestore) {
     const std::string current = ReadAll(Data);
     r = RunCli({"restore", Data, backups[1].Path});
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(WithoutSaveNotes(r.Out),
+    EXPECT_EQ(r.Out,
               "restored " + backups[1].Path + ": added 2, removed 1, changed 0, unchanged 1\n");
     EXPECT_EQ(ReadAll(Data), original);
     const auto after = ListBackups(Data);
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(ReadAll(after[0].Path), current);
+    EXPECT_EQ(r.Err, BackupNote(Data, after[0].Path));
 
     // By its name alone; restoring what the file holds writes nothing.
     const std::string name = std::filesystem::path(after[0].Path).filename();

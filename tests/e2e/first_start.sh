@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The first start of an installed program: its data folder ($XDG_DATA_HOME/QuorixW/) is
 # made by that start, and the default data file (IDHANDLE.DAT) is made there empty, without
-# the error of a missing data file; the next start opens it. Where the folder was there
-# already, a missing default file is still reported as always.
+# the error of a missing data file; the next start opens it. A build run from a folder the
+# user can write does the same in its own folder. Once the settings name the default file
+# (the first close writes them), a missing default file is reported as always.
 source "$(dirname "$0")/harness.sh"
 e2e_setup
 
@@ -36,7 +37,19 @@ e2e_assert_eq 1 "$(e2e_dump_data "$folder/IDHANDLE.DAT" | wc -l)" "the new file'
 e2e_assert_eq "QuorixW" "$(ls -A "$prefix/bin")" "the program's folder (nothing written beside it)"
 start_and_close second
 
-# The folder is there, the default file is not: the missing file is said as always.
+# A build run from its own folder, which the user can write: the same first start there.
+installed_prog="$E2E_PROG" installed_dir="$E2E_PROG_DIR"
+e2e_program_dir
+start_and_close build-first
+[[ -f "$E2E_PROG_DIR/IDHANDLE.DAT" ]] || e2e_fail "no data file in $E2E_PROG_DIR: $(ls -A "$E2E_PROG_DIR")"
+e2e_assert_eq 1 "$(e2e_dump_data "$E2E_PROG_DIR/IDHANDLE.DAT" | wc -l)" "the build folder's new file"
+e2e_assert_eq "IDHANDLE.DAT
+QuorixW
+QuorixW.ini" "$(ls -A "$E2E_PROG_DIR" | LC_ALL=C sort)" "the build folder after the first start"
+start_and_close build-second
+E2E_PROG="$installed_prog" E2E_PROG_DIR="$installed_dir"
+
+# The settings name the default file now, and it is gone: the missing file is said as always.
 rm "$folder/IDHANDLE.DAT"
 e2e_start
 e2e_wait_window '^ｴﾗｰ$' >/dev/null

@@ -29,10 +29,10 @@ gnome_setup() {
     [[ -x "$QUORIXW_BIN" ]] || e2e_fail "no program at $QUORIXW_BIN"
     local tool
     for tool in gnome-shell Xwayland dbus-daemon dbus-send setpriv xprop xdotool; do
-        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh)"
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh --test)"
     done
     "$E2E_PYTHON" -c 'import gi; gi.require_version("Gtk", "3.0"); from gi.repository import Gtk' \
-        2>/dev/null || e2e_fail "GTK 3 for Python is not installed (scripts/install-deps.sh)"
+        2>/dev/null || e2e_fail "GTK 3 for Python is not installed (scripts/install-deps.sh --test)"
     E2E_ARTEFACTS="${E2E_ARTEFACTS:-$PWD/e2e-artefacts}/$(basename "$0" .sh)"
     mkdir -p "$E2E_ARTEFACTS"
     rm -f "$E2E_ARTEFACTS"/*.log

@@ -23,7 +23,7 @@ kwin_setup() {
     [[ -x "$QUORIXW_BIN" ]] || e2e_fail "no program at $QUORIXW_BIN"
     local tool
     for tool in kwin_wayland foot wl-copy Xwayland dbus-daemon setpriv xprop xdotool; do
-        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh)"
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh --test)"
     done
     E2E_ARTEFACTS="${E2E_ARTEFACTS:-$PWD/e2e-artefacts}/$(basename "$0" .sh)"
     mkdir -p "$E2E_ARTEFACTS"
@@ -176,7 +176,7 @@ kwin_portal() {
     backend="$(sed -n 's/^Exec=//p' "$services/org.freedesktop.impl.portal.desktop.kde.service")"
     frontend="$(sed -n 's/^Exec=//p' "$services/org.freedesktop.portal.Desktop.service")"
     [[ -x "$store" && -x "$backend" && -x "$frontend" ]] ||
-        e2e_fail "xdg-desktop-portal(-kde) is not installed (scripts/install-deps.sh)"
+        e2e_fail "xdg-desktop-portal(-kde) is not installed (scripts/install-deps.sh --test)"
     for var in WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE; do
         activation+=("$var,$(printf '%s\n' "${WL_ENV[@]}" | sed -n "s/^$var=//p")")
     done

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up with a data file that cannot be read whole: the loader's message appears, the
 # program runs on with what was read, and closing leaves the file as it was.
-#  - first run: no parameter, no settings, no IDHANDLE.DAT in the program directory;
+#  - no parameter, and the settings name the default IDHANDLE.DAT in the program directory,
+#    which is not there (without settings naming it, a first start makes it: first_start.sh);
+#  - an empty file (0 bytes), which is said to be empty and left so;
 #  - a foreign file (its header "V1.22" does not begin with a small "v");
 #  - a file cut inside its fourth record (three whole records are kept).
 source "$(dirname "$0")/harness.sh"
@@ -32,12 +34,18 @@ run_case() {
     e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status"
 }
 
-# First run: the default data file lies in the program directory; closing writes the
+# The settings name the default data file, which is gone: said as always; closing writes the
 # program's own settings there and creates no data file.
+printf '[FileName]\r\nData=%s\r\n' "$E2E_PROG_DIR/IDHANDLE.DAT" >"$E2E_PROG_DIR/QuorixW.ini"
 run_case "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[$E2E_PROG_DIR/IDHANDLE.DAT]がありません。" "QuorixWin" 0
 e2e_assert_eq "QuorixW
 QuorixW.ini" "$(ls -A "$E2E_PROG_DIR")" "program directory after the first run"
 rm "$E2E_PROG_DIR/QuorixW.ini"
+
+empty="$data_dir/empty.dat"
+: >"$empty"
+run_case "ﾃﾞｰﾀﾌｧｲﾙ[$empty]は空です(0ﾊﾞｲﾄ)。" "QuorixWin" 0 "$empty"
+[[ -f "$empty" && ! -s "$empty" ]] || e2e_fail "the empty file was written: $(wc -c <"$empty") bytes"
 
 foreign="$data_dir/foreign.dat"
 e2e_make_data "$foreign" 2

@@ -104,7 +104,7 @@ wl_setup() {
     local tool
     for tool in sway swaybar swaymsg mako makoctl foot wl-copy wl-paste Xwayland dbus-daemon \
         dbus-send setpriv; do
-        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh)"
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh --test)"
     done
     local case_name
     case_name="${WL_CASE:-$(basename "$0" .sh)}"

@@ -16,8 +16,8 @@
 # Syncthing runs as the caller (root in CI: it warns, and runs), from its own binary, with
 # its configuration, keys and database in the work directory.
 source "$(dirname "$0")/harness.sh"
-command -v syncthing >/dev/null || e2e_fail "syncthing is not installed (scripts/install-deps.sh)"
-command -v curl >/dev/null || e2e_fail "curl is not installed (scripts/install-deps.sh)"
+command -v syncthing >/dev/null || e2e_fail "syncthing is not installed (scripts/install-deps.sh --test)"
+command -v curl >/dev/null || e2e_fail "curl is not installed (scripts/install-deps.sh --test)"
 case_start=$(date +%s%N)
 e2e_setup
 

@@ -21,7 +21,7 @@ package="$(field Package)" version="$(field Version)" arch="$(field Architecture
 [[ -n "$(field Maintainer)" && -n "$(field Description)" ]] || fail "no Maintainer or Description"
 
 # lintian: errors and warnings fail the check; its information tags are only shown.
-command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh --test installs it)"
 lintian_out="$(lintian --fail-on error,warning --display-info "$deb" 2>&1)" ||
     fail "lintian:"$'\n'"$lintian_out"
 [[ -z "$lintian_out" ]] && lintian_out="(nothing to report)"
@@ -86,10 +86,36 @@ bad_dirs="$(dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {p
 control="$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')"
 [[ "$control" == "control md5sums " ]] || fail "control files: $control"
 
+# The manual pages: plain text (no control character, such as a form feed where a "\f" font
+# change was meant), and groff renders them without a warning.
+for page in "$work/root/usr/share/man/man1/"*.1.gz; do
+    name="$(basename "$page" .gz)"
+    zcat "$page" >"$work/$name"
+    ! LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n\t' <"$work/$name") ||
+        fail "$name holds a control character: $(LC_ALL=C grep -n '[[:cntrl:]]' "$work/$name" | cat -A | head -3)"
+    warnings="$(LC_ALL=C.UTF-8 groff -ww -z -k -man "$work/$name" 2>&1)"
+    [[ -z "$warnings" ]] || fail "groff warns about $name:"$'\n'"$warnings"
+    warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/$name" 2>&1 >/dev/null)"
+    [[ -z "$warnings" ]] || fail "man warns about $name:"$'\n'"$warnings"
+done
+# The CLI's page and the package's description say what quorixw-cli does: it also writes.
+cli_page="$(zcat "$work/root/usr/share/man/man1/quorixw-cli.1.gz")"
+for command in new add set delete import merge restore backups history; do
+    grep -q "^\.BI\? $command\b\|^\.BR\? $command\b" <<<"$cli_page" ||
+        fail "quorixw-cli(1) has no entry for $command"
+done
+description="$(field Description)"
+for word in adds deletes imports restores; do
+    [[ "$description" == *"$word"* ]] || fail "the package's description does not say the CLI $word"
+done
+
 # The unpacked command-line program runs and, installed, looks for its data in the per-user
 # folder.
 help="$("$work/root/usr/bin/quorixw-cli" --help)" || fail "quorixw-cli --help failed"
 [[ "$help" == "usage: quorixw-cli "* ]] || fail "quorixw-cli --help printed: $help"
+version="$("$work/root/usr/bin/quorixw-cli" --version)" || fail "quorixw-cli --version failed"
+[[ "$version" == "quorixw-cli (QuorixW) v"* ]] ||
+    fail "quorixw-cli --version printed: $version"
 msg="$(XDG_DATA_HOME="$work/data" "$work/root/usr/bin/quorixw-cli" list 2>&1 >/dev/null)" &&
     fail "quorixw-cli list without a data file succeeded"
 [[ "$msg" == *"$work/data/QuorixW/IDHANDLE.DAT"* ]] ||

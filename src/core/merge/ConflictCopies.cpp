@@ -251,6 +251,8 @@ std::vector<ConflictMerge> MergeConflictCopies(const std::string& dataFile,
             continue;
         }
         m.Merge = std::move(u.Merge);
+        m.BackupPath = u.BackupPath;
+        m.OtherVersions = u.OtherVersions;
         if (!u.Ok()) {
             m.Message = u.Message;
             done.push_back(std::move(m));

@@ -46,6 +46,8 @@ struct ConflictMerge {
     std::string BasePath;       // the base the merge took (lineage's); empty when none was known
     bool ShrinkRefused = false; // not merged: it would remove many records (Merge tells)
     int RecordsHere = 0;
+    std::string BackupPath;                 // the backup of the data file the merge replaced
+    std::vector<std::string> OtherVersions; // versions of other writers merged in meanwhile
 };
 
 // Merges every conflict copy of `dataFile` into it (each through the locked, checked save of

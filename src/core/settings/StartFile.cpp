@@ -35,14 +35,26 @@ std::string StartDataFileName(const std::optional<std::string>& param,
 }
 
 bool CreateFirstDataFile(const std::optional<std::string>& param, const std::string& dataFile,
-                         const std::string& appDir, bool folderJustCreated) {
-    if (param || !folderJustCreated || appDir.empty() || dataFile != appDir + "IDHANDLE.DAT")
+                         const std::string& appDir, bool namedBySettings) {
+    if (param || namedBySettings || appDir.empty() ||
+        dataFile != appDir + settings::kDefaultDataName)
         return false;
     struct stat st {};
     if (::lstat(dataFile.c_str(), &st) == 0 || errno != ENOENT)
         return false; // something is there (or cannot be told): the load says what
     const TIdStore empty;
     return SaveDataFile(dataFile, empty).Ok();
+}
+
+bool CreateFirstDataFile(const std::optional<std::string>& param, const std::string& dataFile,
+                         const std::string& programFile, const std::string& appDir) {
+    if (param)
+        return false;
+    TIniGT ini(programFile, appDir);
+    ini.SetDefaultFileName();
+    const bool named =
+        !ini.ReadString(settings::kDataFile.Section, settings::kDataFile.Key, "").empty();
+    return CreateFirstDataFile(param, dataFile, appDir, named);
 }
 
 } // namespace quorix

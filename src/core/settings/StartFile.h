@@ -18,12 +18,16 @@ std::string StartDataFileName(const std::optional<std::string>& param, const TIn
 std::string StartDataFileName(const std::optional<std::string>& param,
                               const std::string& programFile, const std::string& appDir);
 
-// The first start of an installed program: when no file was named, `dataFile` is the default
-// one (`appDir` + "IDHANDLE.DAT"), it does not exist and the data folder `appDir` was made by
-// this start, an empty data file is created there, so that the start opens empty data
-// instead of reporting a missing file. True when the file was created. A file named on the
-// command line or in the settings keeps the messages of a missing file.
+// The first start, installed or from a build folder: when the data file is named nowhere (not
+// on the command line, `param`, and not in the settings: `namedBySettings` false), `dataFile`
+// is the default one (`appDir` + "IDHANDLE.DAT") and does not exist, an empty data file is
+// created there, so that the start opens empty data instead of reporting a missing file.
+// True when the file was created. A file named on the command line or in the settings keeps
+// the messages of a missing file (after a first run the settings name the default file).
 bool CreateFirstDataFile(const std::optional<std::string>& param, const std::string& dataFile,
-                         const std::string& appDir, bool folderJustCreated);
+                         const std::string& appDir, bool namedBySettings);
+// The same, asking the program's own settings file (as StartDataFileName reads it).
+bool CreateFirstDataFile(const std::optional<std::string>& param, const std::string& dataFile,
+                         const std::string& programFile, const std::string& appDir);
 
 } // namespace quorix

@@ -108,6 +108,12 @@ int ReadHeader(ByteSource& src, const std::string& name, LoadResult& result) {
     };
     if (int err = src.Read(head, kSmallestRecord, got))
         return fail(err);
+    if (got == 0) {
+        // Not even a header: named as what it is, and still a failed read, so that nothing
+        // takes it for empty data and writes over it unasked.
+        result.Fail(IoStatus::ReadError, kErrEmptyFile, "ﾃﾞｰﾀﾌｧｲﾙ[" + name + "]は空です(0ﾊﾞｲﾄ)。");
+        return 0;
+    }
     if (got < static_cast<std::size_t>(kSmallestRecord))
         return fail(kErrReadPastEnd);
     const int recSize = RecordSizeForVersion(OldField(head, {0, 8}));

@@ -8,6 +8,8 @@ std::string IoErrorText(int err) {
     switch (err) {
     case kErrReadPastEnd:
         return "ﾌｧｲﾙの末尾以降を読み込みました";
+    case kErrEmptyFile:
+        return "ﾌｧｲﾙが空です(0ﾊﾞｲﾄ)";
     case ENOENT:
         return "ﾌｧｲﾙが見つかりません";
     case ENAMETOOLONG:

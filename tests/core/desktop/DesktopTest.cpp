@@ -91,20 +91,22 @@ TEST(NoticeMemory, ToldOncePerFolder) {
     EXPECT_FALSE(RememberNotice(fa + "missing/", "hotkey"));
 }
 
-TEST(FirstDataFile, OnlyTheDefaultFileInAFolderMadeByThisStart) {
+TEST(FirstDataFile, OnlyTheDefaultFileNamedNowhere) {
     struct Case {
         const char* What;
         bool Param;
         const char* Name; // in the folder
-        bool JustCreated;
+        bool NamedBySettings;
         bool Present;
         bool Want;
     } cases[] = {
-        {"first start of an installed program", false, "IDHANDLE.DAT", true, false, true},
-        {"a folder that was there", false, "IDHANDLE.DAT", false, false, false},
-        {"a file named on the command line", true, "IDHANDLE.DAT", true, false, false},
-        {"a file named by the settings", false, "other.dat", true, false, false},
-        {"the file is there", false, "IDHANDLE.DAT", true, true, false},
+        {"first start (installed, or from a build folder)", false, "IDHANDLE.DAT", false, false,
+         true},
+        {"the settings name the default file (a later start)", false, "IDHANDLE.DAT", true, false,
+         false},
+        {"a file named on the command line", true, "IDHANDLE.DAT", false, false, false},
+        {"another file named by the settings", false, "other.dat", true, false, false},
+        {"the file is there", false, "IDHANDLE.DAT", false, true, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -114,7 +116,7 @@ TEST(FirstDataFile, OnlyTheDefaultFileInAFolderMadeByThisStart) {
             quorix::test::WriteAll(file, "x");
         const std::optional<std::string> param =
             c.Param ? std::optional<std::string>(file) : std::nullopt;
-        EXPECT_EQ(CreateFirstDataFile(param, file, folder, c.JustCreated), c.Want) << c.What;
+        EXPECT_EQ(CreateFirstDataFile(param, file, folder, c.NamedBySettings), c.Want) << c.What;
         if (c.Want) {
             TIdStore store;
             EXPECT_TRUE(LoadDataFile(file, store).Ok()) << c.What;
@@ -123,4 +125,21 @@ TEST(FirstDataFile, OnlyTheDefaultFileInAFolderMadeByThisStart) {
             EXPECT_FALSE(std::filesystem::exists(file)) << c.What;
         }
     }
+}
+
+// The program's own settings tell whether they name a data file: none at a first start, the
+// default one after the first close wrote them.
+TEST(FirstDataFile, AsksTheProgramsOwnSettings) {
+    TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    const std::string program = folder + "QuorixW";
+    const std::string data = folder + "IDHANDLE.DAT";
+    EXPECT_TRUE(CreateFirstDataFile(std::nullopt, data, program, folder));
+    EXPECT_TRUE(std::filesystem::exists(data));
+    std::filesystem::remove(data);
+    quorix::test::WriteAll(folder + "QuorixW.ini", "[FileName]\r\nData=" + data + "\r\n");
+    EXPECT_FALSE(CreateFirstDataFile(std::nullopt, data, program, folder));
+    EXPECT_FALSE(std::filesystem::exists(data));
+    quorix::test::WriteAll(folder + "QuorixW.ini", "[Title]\r\nmemo1=x\r\n");
+    EXPECT_TRUE(CreateFirstDataFile(std::nullopt, data, program, folder));
 }

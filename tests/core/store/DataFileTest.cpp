@@ -127,7 +127,9 @@ TEST(DataFileRead, FailuresGiveTheirMessagesAndKeepWhatWasRead) {
         std::string Message;
         int Records;
     } cases[] = {
-        {"zero bytes", "", IoStatus::ReadError, pastEnd, 0},
+        // An empty file is named as such (and is no data to write over unasked).
+        {"zero bytes", "", IoStatus::ReadError, "ﾃﾞｰﾀﾌｧｲﾙ[x.dat]は空です(0ﾊﾞｲﾄ)。", 0},
+        {"one byte", "v", IoStatus::ReadError, pastEnd, 0},
         {"shorter than 234", std::string(100, 'v'), IoStatus::ReadError, pastEnd, 0},
         {"capital V", Header(651, "V1.22") + Rec651("AAA00001", ""), IoStatus::NotDataFile,
          "[x.dat]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。", 0},

@@ -54,6 +54,7 @@ TEST(IoResult, ReadersAndWritersReportTheSameWay) {
     }
     const LoadResult loaded = LoadDataFile(list, store); // empty: not even a header
     EXPECT_EQ(loaded.Status, IoStatus::ReadError);
-    EXPECT_EQ(loaded.Error, kErrReadPastEnd);
+    EXPECT_EQ(loaded.Error, kErrEmptyFile);
+    EXPECT_EQ(loaded.Message, "ﾃﾞｰﾀﾌｧｲﾙ[" + list + "]は空です(0ﾊﾞｲﾄ)。");
     EXPECT_TRUE(SaveDataFile(dir.File("ok.dat"), store).Ok());
 }

@@ -314,6 +314,8 @@ private slots:
         QTest::newRow("read failure")
             << 100 << "読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました"
             << "ﾃﾞｰﾀﾌｧｲﾙ[%1]は全部は読み込めていません。　上書きしますか？";
+        QTest::newRow("empty file") << 0 << "ﾃﾞｰﾀﾌｧｲﾙ[%1]は空です(0ﾊﾞｲﾄ)。"
+                                    << "ﾃﾞｰﾀﾌｧｲﾙ[%1]は全部は読み込めていません。　上書きしますか？";
     }
     void fileNotReadWholeIsReplacedOnlyOnRequest() {
         QFETCH(int, size);

@@ -238,6 +238,8 @@ private slots:
         QTest::newRow("truncated last record")
             << bytes({&header, &one}, 100)
             << QStringLiteral("読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました") << 0 << 1 << false;
+        QTest::newRow("empty file")
+            << QByteArray() << QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[%1]は空です(0ﾊﾞｲﾄ)。") << 0 << 0 << false;
         QTest::newRow("shorter than a record")
             << QByteArray(100, 'v') << QStringLiteral("読込ｴﾗｰ: ﾌｧｲﾙの末尾以降を読み込みました")
             << 0 << 0 << false;
