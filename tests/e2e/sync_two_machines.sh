@@ -249,9 +249,12 @@ st_rest B POST "/rest/system/resume?device=$ST_ID_A" >/dev/null || e2e_fail "cou
 e2e_poll 30 "the two syncthings to connect again" st_connected A B
 
 # conflict_copies_outside DIR: the sync engine's conflict copies in DIR, outside backup
-# folders.
+# folders. Not its partial downloads (.syncthing.NAME.tmp): one of a conflict copy that the
+# other machine moved into the backup folder while it came stays until the engine's own
+# clean-up, a day later.
 conflict_copies_outside() {
-    find "$1" -path '*.backup' -prune -o -name '*.sync-conflict-*' -print
+    find "$1" -path '*.backup' -prune -o -name '.syncthing.*.tmp' -prune -o \
+        -name '*.sync-conflict-*' -print
 }
 # A's window lists both new IDs; both files hold every record; no conflict copy is left
 # outside the backup folders; both syncthings are idle.
