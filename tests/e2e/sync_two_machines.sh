@@ -376,8 +376,6 @@ cli_write() {
 field_of() { { cli "$1" show "$2" 2>/dev/null || true; } | cut -f"$3"; }
 # listed SIDE ID: SIDE's quorixw-cli lists ID.
 listed() { cli "$1" list | cut -f1 | grep -qx "$2"; }
-# dumped_field FILE ID N: field N of ID in FILE, read without the program.
-dumped_field() { e2e_dump_data "$1" | awk -F'\t' -v id="$2" -v n="$3" '$1 == id { print $n }'; }
 
 [[ -x "$QUORIXW_CLI" ]] || e2e_fail "no quorixw-cli at $QUORIXW_CLI"
 # no_data_copies_outside: no conflict copy of the data file outside the backup folders on
@@ -396,10 +394,10 @@ in_step() {
 after_second() { (($(date +%s) > $1)); }
 
 # offline_round NAME: while paused, NAME_a writes on A, then NAME_b on B in a later second;
-# A's program starts, the sync resumes, and the round is over when both machines hold the
-# same data file that NAME_done accepts, no conflict copy of it is left outside the backup
-# folders and both syncthings are idle. A's merge notice (in the artefacts as
-# notice-NAME.txt) is left in $E2E_WORK/told; the program is closed after it.
+# A's program starts and the sync resumes. Returns once A's program has told of the merged
+# conflict copy (its notice in the artefacts as notice-NAME.txt and in $E2E_WORK/told), both
+# machines hold the same data file, no conflict copy of it is left outside the backup
+# folders and both syncthings are idle.
 offline_round() {
     local name="$1"
     e2e_poll 90 "both machines in step before $name" in_step
@@ -417,9 +415,14 @@ offline_round() {
     local win="$E2E_WIN" at
     at=$(date +%s%N)
     sync_resume
+    told_in_round() { told_merge || { cp "$E2E_WORK/told" "$E2E_ARTEFACTS/$name-a11y-last.txt"; false; }; }
+    e2e_poll 90 "A's window to tell of the merged conflict copy ($name; its last texts in $name-a11y-last.txt)" \
+        told_in_round
+    e2e_log "$name: A told of the merge $((($(date +%s%N) - at) / 1000000)) ms after the resume"
+    cp "$E2E_WORK/told" "$E2E_ARTEFACTS/notice-$name.txt"
+    e2e_screenshot "merged-$name" >/dev/null
     local deadline=$((SECONDS + 90))
-    until cmp -s "$data_a" "$data_b" && "${name}_done" && no_data_copies_outside &&
-        st_idle A && st_idle B; do
+    until cmp -s "$data_a" "$data_b" && no_data_copies_outside && st_idle A && st_idle B; do
         if ((SECONDS >= deadline)); then
             {
                 echo "== A"; e2e_dump_data "$data_a"
@@ -431,35 +434,36 @@ offline_round() {
         sleep 0.2
     done
     e2e_log "$name: both machines settled $((($(date +%s%N) - at) / 1000000)) ms after the resume"
-    e2e_poll "$E2E_TIMEOUT" "A's window to tell of the merged conflict copy ($name)" told_merge
-    cp "$E2E_WORK/told" "$E2E_ARTEFACTS/notice-$name.txt"
-    e2e_screenshot "merged-$name" >/dev/null
+    e2e_dump_data "$data_a" >"$E2E_ARTEFACTS/$name-after.txt"
+    round_win="$win"
+}
+# round_end NAME COUNTS: A's notice of round NAME tells COUNTS ("追加 A, 変更 M, 削除 D") of
+# the conflict copy and names no conflict; it is closed, then A's program.
+round_end() {
+    local name="$1" counts="$2"
+    grep -qF ": $counts" "$E2E_WORK/told" ||
+        e2e_fail "$name: the notice does not tell [$counts] (notice-$name.txt): $(cat "$E2E_WORK/told")"
     ! grep -qF "両方で違う変更" "$E2E_WORK/told" ||
-        e2e_fail "$name: the merge names a conflict: $(cat "$E2E_WORK/told")"
+        e2e_fail "$name: the merge names a conflict (notice-$name.txt): $(cat "$E2E_WORK/told")"
     e2e_press "push button" "OK"
     e2e_poll "$E2E_TIMEOUT" "the notice to close ($name)" notice_gone
-    e2e_close "$win"
+    e2e_close "$round_win"
     e2e_wait_exit
     e2e_assert_eq 0 "$E2E_EXIT_CODE" "$name: A's exit status"
-    e2e_dump_data "$data_a" >"$E2E_ARTEFACTS/$name-after.txt"
 }
 
 # A deletion does not come back: A deletes ABC00002, B writes a memo of QRS05678.
 deletion_a() { cli_write A delete ABC00002; }
 deletion_b() { cli_write B set QRS05678 memo4 "B's memo"; }
-deletion_done() {
-    ! e2e_dump_data "$data_a" | cut -f1 | grep -qx ABC00002 &&
-        [[ "$(dumped_field "$data_a" QRS05678 6)" == "B's memo" ]]
-}
 offline_round deletion
-grep -qF ": 追加 0, 変更 0, 削除 1" "$E2E_WORK/told" ||
-    e2e_fail "the notice does not tell of one record deleted: $(cat "$E2E_WORK/told")"
 for side in A B; do
     ! listed "$side" ABC00002 || e2e_fail "the deleted ABC00002 came back on $side"
     e2e_assert_eq "B's memo" "$(field_of "$side" QRS05678 6)" "QRS05678's memo4 on $side"
     file_var="data_${side,,}"
     e2e_assert_eq "ABC00000 ABC00001 QRS05678 XYZ01234 " "$(ids_of "${!file_var}")" "IDs on $side"
 done
+# B's version is the data file, A's the conflict copy: the merge takes one record away.
+round_end deletion "追加 0, 変更 0, 削除 1"
 
 # A later save is not lost: A writes memo2 of ABC00000 twice ("A1", then "A2"), B writes its
 # memo3.
@@ -468,15 +472,14 @@ later_a() {
     cli_write A set ABC00000 memo2 A2
 }
 later_b() { cli_write B set ABC00000 memo3 B3; }
-later_done() { [[ "$(dumped_field "$data_a" ABC00000 4)/$(dumped_field "$data_a" ABC00000 5)" == A2/B3 ]]; }
 offline_round later
-grep -qF ": 追加 0, 変更 1, 削除 0" "$E2E_WORK/told" ||
-    e2e_fail "the notice does not tell of one record changed: $(cat "$E2E_WORK/told")"
 for side in A B; do
     e2e_assert_eq "A2" "$(field_of "$side" ABC00000 4)" "ABC00000's memo2 on $side"
     e2e_assert_eq "B3" "$(field_of "$side" ABC00000 5)" "ABC00000's memo3 on $side"
     ! listed "$side" ABC00002 || e2e_fail "the deleted ABC00002 came back on $side"
 done
+# The merge brings A's memo2 into B's version of the record.
+round_end later "追加 0, 変更 1, 削除 0"
 
 # Two writers, each with its own lineage records, which both machines hold.
 writer_a="$(cat "$E2E_WORK/machine-A/home/.local/state/QuorixW/writer-id")"
