@@ -438,9 +438,14 @@ offline_round() {
     round_win="$win"
 }
 # round_end NAME COUNTS: A's notice of round NAME tells COUNTS ("追加 A, 変更 M, 削除 D") of
-# the conflict copy and names no conflict; it is closed, then A's program.
+# the conflict copy and names no conflict; A's newest lineage record is its merge, made from
+# two versions. The notice is closed, then A's program.
 round_end() {
-    local name="$1" counts="$2"
+    local name="$1" counts="$2" writer lineage
+    writer="$(cat "$E2E_WORK/machine-A/home/.local/state/QuorixW/writer-id")"
+    lineage="$dir_a/members.dat.backup/members.dat.lineage.$writer"
+    tail -n1 "$lineage" | cut -f2 | grep -qE '^[0-9a-f]{32},[0-9a-f]{32}$' ||
+        e2e_fail "$name: A's newest lineage record names no two versions: $(tail -n1 "$lineage")"
     grep -qF ": $counts" "$E2E_WORK/told" ||
         e2e_fail "$name: the notice does not tell [$counts] (notice-$name.txt): $(cat "$E2E_WORK/told")"
     ! grep -qF "両方で違う変更" "$E2E_WORK/told" ||
