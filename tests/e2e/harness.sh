@@ -16,6 +16,7 @@
 #
 # Environment:
 #   QUORIXW_BIN     the built program (required)
+#   QUORIXW_CLI     the built quorixw-cli (default: beside QUORIXW_BIN, as the build puts it)
 #   E2E_ARTEFACTS   where screenshots and logs go (default: ./e2e-artefacts); each case
 #                   writes into a folder named after its script
 #   E2E_TIMEOUT     seconds for each wait (default 20)
@@ -129,6 +130,7 @@ e2e_spawn() {
 e2e_setup() {
     : "${QUORIXW_BIN:?QUORIXW_BIN must name the built QuorixW program}"
     [[ -x "$QUORIXW_BIN" ]] || e2e_fail "no program at $QUORIXW_BIN"
+    QUORIXW_CLI="${QUORIXW_CLI:-$(dirname "$QUORIXW_BIN")/quorixw-cli}"
     local case_name
     case_name="$(basename "$0" .sh)"
     E2E_ARTEFACTS="${E2E_ARTEFACTS:-$PWD/e2e-artefacts}/$case_name"

@@ -7,7 +7,10 @@
 # other as a conflict copy beside it. Machine A's program runs meanwhile: it merges the
 # conflict copy into the data file (through the locked save) and moves it into the backup
 # folder. At the end both data files hold every record, no conflict copy of the data file
-# is left outside the backup folders, and machine B's program lists both new IDs.
+# is left outside the backup folders, and machine B's program lists both new IDs. Two more
+# rounds on the same machines then write through quorixw-cli on each side: a record deleted
+# on A stays deleted, and A's later save of a memo stays beside B's change of another memo
+# of the same record, without a conflict.
 #
 # Each program has its own program folder, home, XDG folders and runtime folder (the
 # program runs once per user: its lock and socket live in the runtime folder). Both share
@@ -159,11 +162,25 @@ e2e_poll 60 "A's folder to be idle" st_idle A
 e2e_poll 60 "B's folder to be idle" st_idle B
 e2e_log "first sync done after $((($(date +%s%N) - case_start) / 1000000)) ms"
 
-# Paused: each side pauses the other device.
-st_rest A POST "/rest/system/pause?device=$ST_ID_B" >/dev/null || e2e_fail "could not pause on A"
-st_rest B POST "/rest/system/pause?device=$ST_ID_A" >/dev/null || e2e_fail "could not pause on B"
-e2e_poll 30 "A to drop the connection" st_disconnected A B
-e2e_poll 30 "B to drop the connection" st_disconnected B A
+# sync_pause: each side pauses the other device. sync_resume: each resumes it.
+sync_pause() {
+    st_rest A POST "/rest/system/pause?device=$ST_ID_B" >/dev/null || e2e_fail "could not pause on A"
+    st_rest B POST "/rest/system/pause?device=$ST_ID_A" >/dev/null || e2e_fail "could not pause on B"
+    e2e_poll 30 "A to drop the connection" st_disconnected A B
+    e2e_poll 30 "B to drop the connection" st_disconnected B A
+}
+sync_resume() {
+    st_rest A POST "/rest/system/resume?device=$ST_ID_B" >/dev/null || e2e_fail "could not resume on A"
+    st_rest B POST "/rest/system/resume?device=$ST_ID_A" >/dev/null || e2e_fail "could not resume on B"
+    e2e_poll 30 "the two syncthings to connect again" st_connected A B
+}
+# sync_scan: each side has seen its own change before the other's arrives.
+sync_scan() {
+    st_rest A POST /rest/db/scan?folder=quorixw-data >/dev/null || e2e_fail "scan on A failed"
+    st_rest B POST /rest/db/scan?folder=quorixw-data >/dev/null || e2e_fail "scan on B failed"
+}
+
+sync_pause
 
 # side_use SIDE: the environment of SIDE's program (its own program folder, home, XDG
 # folders and runtime folder); made on first use.
@@ -236,22 +253,21 @@ e2e_assert_eq "ABC00000 ABC00001 ABC00002 QRS05678 " "$(ids_of "$data_b")" "B's 
 cp "$data_a" "$E2E_ARTEFACTS/paused-a.dat"
 cp "$data_b" "$E2E_ARTEFACTS/paused-b.dat"
 
-# Each side has seen its own change before the other's arrives.
-st_rest A POST /rest/db/scan?folder=quorixw-data >/dev/null || e2e_fail "scan on A failed"
-st_rest B POST /rest/db/scan?folder=quorixw-data >/dev/null || e2e_fail "scan on B failed"
+sync_scan
 
 # A's program runs again; then the sync resumes.
 side_start A "$data_a"
 win_a="$E2E_WIN"
 resume_at=$(date +%s%N)
-st_rest A POST "/rest/system/resume?device=$ST_ID_B" >/dev/null || e2e_fail "could not resume on A"
-st_rest B POST "/rest/system/resume?device=$ST_ID_A" >/dev/null || e2e_fail "could not resume on B"
-e2e_poll 30 "the two syncthings to connect again" st_connected A B
+sync_resume
 
 # conflict_copies_outside DIR: the sync engine's conflict copies in DIR, outside backup
-# folders.
+# folders. Not its partial downloads (.syncthing.NAME.tmp): one of a conflict copy that the
+# other machine moved into the backup folder while it came stays until the engine's own
+# clean-up, a day later.
 conflict_copies_outside() {
-    find "$1" -path '*.backup' -prune -o -name '*.sync-conflict-*' -print
+    find "$1" -path '*.backup' -prune -o -name '.syncthing.*.tmp' -prune -o \
+        -name '*.sync-conflict-*' -print
 }
 # A's window lists both new IDs; both files hold every record; no conflict copy is left
 # outside the backup folders; both syncthings are idle.
@@ -331,5 +347,156 @@ e2e_assert_eq 0 "$E2E_EXIT_CODE" "B's exit status"
 left="$(conflict_copies_outside "$dir_a")$(conflict_copies_outside "$dir_b")"
 [[ "$left" != *.dat* ]] || e2e_fail "a conflict copy of the data file came back outside the backup folders: $left"
 [[ -z "$left" ]] || e2e_log "settings conflict copies left for the next start: $left"
+
+# Two more rounds on the same machines, each side writing through quorixw-cli as its own
+# user (its own home and state folder: two writers, each with its own lineage records in the
+# backup folder, which travels with the data file). A's program is closed while the sync is
+# paused and starts again before the resume; it merges the conflict copy with the nearest
+# version both sides were made from as the base: a record deleted on one side stays deleted,
+# a field changed on one side only takes that side's value, and nothing is a conflict. In
+# each round B writes last, in a later second, so that B's file is the newer one and A's
+# version comes back to A as the conflict copy.
+
+# cli SIDE COMMAND ARGS...: quorixw-cli COMMAND on SIDE's data file as SIDE's user; what it
+# prints goes to the caller, what it tells to cli-SIDE.log.
+cli() {
+    local side="$1" command="$2" file_var="data_${1,,}"
+    shift 2
+    (side_use "$side" && exec "$QUORIXW_CLI" "$command" --data "${!file_var}" "$@") \
+        2>>"$E2E_ARTEFACTS/cli-$side.log"
+}
+# cli_write SIDE COMMAND ARGS...: a writing command, logged with its output in cli-SIDE.log;
+# fails the case when it fails.
+cli_write() {
+    printf '$ quorixw-cli%s\n' "$(printf ' %q' "${@:2}")" >>"$E2E_ARTEFACTS/cli-$1.log"
+    cli "$@" >>"$E2E_ARTEFACTS/cli-$1.log" || e2e_fail "quorixw-cli $2 on $1 failed (cli-$1.log)"
+}
+# field_of SIDE ID N: field N (1 the ID, 2 the handle, 3-9 memo1-7) of ID as SIDE's
+# quorixw-cli shows it; nothing when ID is not listed.
+field_of() { { cli "$1" show "$2" 2>/dev/null || true; } | cut -f"$3"; }
+# listed SIDE ID: SIDE's quorixw-cli lists ID.
+listed() { cli "$1" list | cut -f1 | grep -qx "$2"; }
+
+[[ -x "$QUORIXW_CLI" ]] || e2e_fail "no quorixw-cli at $QUORIXW_CLI"
+# no_data_copies_outside: no conflict copy of the data file outside the backup folders on
+# either machine (one of the settings file, made when both programs' closes wrote it within
+# one sync, waits for a program's next start).
+no_data_copies_outside() {
+    [[ "$(conflict_copies_outside "$dir_a")$(conflict_copies_outside "$dir_b")" != *.dat* ]]
+}
+# in_step: both syncthings connected and idle, the two data files equal, no conflict copy of
+# the data file outside the backup folders.
+in_step() {
+    st_connected A B && st_idle A && st_idle B && cmp -s "$data_a" "$data_b" &&
+        no_data_copies_outside
+}
+# after_second SECONDS: the clock has passed the second SECONDS.
+after_second() { (($(date +%s) > $1)); }
+
+# offline_round NAME: while paused, NAME_a writes on A, then NAME_b on B in a later second;
+# A's program starts and the sync resumes. Returns once A's program has told of the merged
+# conflict copy (its notice in the artefacts as notice-NAME.txt and in $E2E_WORK/told), both
+# machines hold the same data file, no conflict copy of it is left outside the backup
+# folders and both syncthings are idle.
+offline_round() {
+    local name="$1"
+    e2e_poll 90 "both machines in step before $name" in_step
+    sync_pause
+    e2e_log "$name: paused"
+    "${name}_a"
+    e2e_poll 5 "the clock to pass the second of A's last save" after_second "$(stat -c %Y "$data_a")"
+    "${name}_b"
+    (($(stat -c %Y "$data_b") > $(stat -c %Y "$data_a"))) ||
+        e2e_fail "$name: B's file is not newer than A's: $(stat -c %y "$data_a") / $(stat -c %y "$data_b")"
+    e2e_dump_data "$data_a" >"$E2E_ARTEFACTS/$name-paused-a.txt"
+    e2e_dump_data "$data_b" >"$E2E_ARTEFACTS/$name-paused-b.txt"
+    sync_scan
+    side_start A "$data_a"
+    local win="$E2E_WIN" at
+    at=$(date +%s%N)
+    sync_resume
+    told_in_round() { told_merge || { cp "$E2E_WORK/told" "$E2E_ARTEFACTS/$name-a11y-last.txt"; false; }; }
+    e2e_poll 90 "A's window to tell of the merged conflict copy ($name; its last texts in $name-a11y-last.txt)" \
+        told_in_round
+    e2e_log "$name: A told of the merge $((($(date +%s%N) - at) / 1000000)) ms after the resume"
+    cp "$E2E_WORK/told" "$E2E_ARTEFACTS/notice-$name.txt"
+    e2e_screenshot "merged-$name" >/dev/null
+    local deadline=$((SECONDS + 90))
+    until cmp -s "$data_a" "$data_b" && no_data_copies_outside && st_idle A && st_idle B; do
+        if ((SECONDS >= deadline)); then
+            {
+                echo "== A"; e2e_dump_data "$data_a"
+                echo "== B"; e2e_dump_data "$data_b"
+                find "$dir_a" "$dir_b" -printf '%M %10s %TT %p\n'
+            } >"$E2E_ARTEFACTS/$name-unsettled.txt" 2>&1
+            e2e_fail "$name: the two machines did not settle within 90 s (see $name-unsettled.txt)"
+        fi
+        sleep 0.2
+    done
+    e2e_log "$name: both machines settled $((($(date +%s%N) - at) / 1000000)) ms after the resume"
+    e2e_dump_data "$data_a" >"$E2E_ARTEFACTS/$name-after.txt"
+    round_win="$win"
+}
+# round_end NAME COUNTS: A's notice of round NAME tells COUNTS ("追加 A, 変更 M, 削除 D") of
+# the conflict copy and names no conflict; A's newest lineage record is its merge, made from
+# two versions. The notice is closed, then A's program.
+round_end() {
+    local name="$1" counts="$2" writer lineage
+    writer="$(cat "$E2E_WORK/machine-A/home/.local/state/QuorixW/writer-id")"
+    lineage="$dir_a/members.dat.backup/members.dat.lineage.$writer"
+    tail -n1 "$lineage" | cut -f2 | grep -qE '^[0-9a-f]{32},[0-9a-f]{32}$' ||
+        e2e_fail "$name: A's newest lineage record names no two versions: $(tail -n1 "$lineage")"
+    grep -qF ": $counts" "$E2E_WORK/told" ||
+        e2e_fail "$name: the notice does not tell [$counts] (notice-$name.txt): $(cat "$E2E_WORK/told")"
+    ! grep -qF "両方で違う変更" "$E2E_WORK/told" ||
+        e2e_fail "$name: the merge names a conflict (notice-$name.txt): $(cat "$E2E_WORK/told")"
+    e2e_press "push button" "OK"
+    e2e_poll "$E2E_TIMEOUT" "the notice to close ($name)" notice_gone
+    e2e_close "$round_win"
+    e2e_wait_exit
+    e2e_assert_eq 0 "$E2E_EXIT_CODE" "$name: A's exit status"
+}
+
+# A deletion does not come back: A deletes ABC00002, B writes a memo of QRS05678.
+deletion_a() { cli_write A delete ABC00002; }
+deletion_b() { cli_write B set QRS05678 memo4 "B's memo"; }
+offline_round deletion
+for side in A B; do
+    ! listed "$side" ABC00002 || e2e_fail "the deleted ABC00002 came back on $side"
+    e2e_assert_eq "B's memo" "$(field_of "$side" QRS05678 6)" "QRS05678's memo4 on $side"
+    file_var="data_${side,,}"
+    e2e_assert_eq "ABC00000 ABC00001 QRS05678 XYZ01234 " "$(ids_of "${!file_var}")" "IDs on $side"
+done
+# B's version is the data file, A's the conflict copy: the merge takes one record away.
+round_end deletion "追加 0, 変更 0, 削除 1"
+
+# A later save is not lost: A writes memo2 of ABC00000 twice ("A1", then "A2"), B writes its
+# memo3.
+later_a() {
+    cli_write A set ABC00000 memo2 A1
+    cli_write A set ABC00000 memo2 A2
+}
+later_b() { cli_write B set ABC00000 memo3 B3; }
+offline_round later
+for side in A B; do
+    e2e_assert_eq "A2" "$(field_of "$side" ABC00000 4)" "ABC00000's memo2 on $side"
+    e2e_assert_eq "B3" "$(field_of "$side" ABC00000 5)" "ABC00000's memo3 on $side"
+    ! listed "$side" ABC00002 || e2e_fail "the deleted ABC00002 came back on $side"
+done
+# The merge brings A's memo2 into B's version of the record.
+round_end later "追加 0, 変更 1, 削除 0"
+
+# Two writers, each with its own lineage records, which both machines hold.
+writer_a="$(cat "$E2E_WORK/machine-A/home/.local/state/QuorixW/writer-id")"
+writer_b="$(cat "$E2E_WORK/machine-B/home/.local/state/QuorixW/writer-id")"
+[[ -n "$writer_a" && "$writer_a" != "$writer_b" ]] ||
+    e2e_fail "the two machines are not two writers: [$writer_a] / [$writer_b]"
+for dir in "$dir_a" "$dir_b"; do
+    for writer in "$writer_a" "$writer_b"; do
+        [[ -s "$dir/members.dat.backup/members.dat.lineage.$writer" ]] ||
+            e2e_fail "no lineage records of writer $writer in $dir/members.dat.backup"
+    done
+done
+find "$dir_a" "$dir_b" -printf '%M %10s %TT %p\n' >"$E2E_ARTEFACTS/rounds-listing.txt"
 
 e2e_log "the case took $((($(date +%s%N) - case_start) / 1000000)) ms"
