@@ -35,7 +35,6 @@ void NameMainWindow(TQuorixForm& form) {
     form.IDlist->setAccessibleName(CaptionOf(form.ExLabel2));
     form.Memo->setAccessibleName(CaptionOf(form.ExLabel1));
     form.SearchText->setAccessibleName(CaptionOf(form.ExLabel3));
-    form.PickNo->setAccessibleName(form.GetNoTitle->text());
     NameResultList(form);
 }
 
