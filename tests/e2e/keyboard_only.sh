@@ -118,6 +118,6 @@ e2e_wait_exit
 e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status after quitting"
 
 e2e_assert_eq "ABC00000 ABC00001 DEF00001 QRS00001 QRS00002 XYZ98765" \
-    "$(e2e_dump_data "$data" | cut -f1 | sort | xargs)" "IDs in the data file"
+    "$(e2e_dump_data "$data" | cut -f1 | grep -v "^v" | sort | xargs)" "IDs in the data file"
 e2e_assert_eq "XYZ98765	typed2	kbmemo" \
     "$(e2e_dump_data "$data" | grep '^XYZ98765' | cut -f1-3)" "the typed record"
