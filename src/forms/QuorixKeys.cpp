@@ -32,13 +32,12 @@ class ResultLineKeys : public QObject {
 public:
     ResultLineKeys(TQuorixForm& form) : QObject(&form), FForm(form) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        (void)watched;
         if (FForm.SearchPanel->SelectedRows().size() > 1 && FForm.AllRegist->isVisible())
             FForm.AllRegistClick();
         else

@@ -70,10 +70,11 @@ check "the input box"
 e2e_key "$box" Escape
 e2e_poll "$E2E_TIMEOUT" "the input box to close" gone '^ﾏﾆｭｱﾙ登録'
 
-asking() { e2e_a11y_dump | grep -q 'のﾃﾞｰﾀを削除しますか？'; }
+# (grep -c reads the whole dump: a grep that stops early would end the dump by SIGPIPE.)
+asking() { e2e_a11y_dump | grep -c 'のﾃﾞｰﾀを削除しますか？' >/dev/null; }
 e2e_activate "$win"
 e2e_tab_to Tab "list [ＩＤリスト]"
-xdotool key space Delete
+xdotool key Delete
 e2e_poll "$E2E_TIMEOUT" "the delete question" asking
 check "the delete question"
 xdotool key Escape
