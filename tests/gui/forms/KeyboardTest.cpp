@@ -301,6 +301,21 @@ private slots:
             QVERIFY2(!taken.contains(k.Key), qPrintable(k.Key.toString()));
     }
 
+    // The menu's ﾃﾞｰﾀ検索 opens the panel with the focus in the search text; closing it again
+    // leaves the focus in the window.
+    void menuSearchPutsTheFocusInTheSearchText() {
+        StartedProgram s({Rec("ABC12345", "Taro")});
+        s.F->show();
+        s.F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.F.get()));
+        s.F->Search->trigger();
+        QVERIFY(s.F->SearchPanel->isVisible());
+        QCOMPARE(QApplication::focusWidget(), s.F->SearchText);
+        s.F->Search->trigger();
+        QVERIFY(!s.F->SearchPanel->isVisible());
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
+    }
+
     void returnOnAKnownLineShowsItsRecord() {
         Shown s;
         s.F->SetIDlistIndex(0);
