@@ -20,9 +20,6 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include <map>
-#include <string>
-
 namespace quorix {
 namespace {
 
@@ -72,18 +69,18 @@ private:
 
 const std::vector<WindowKey>& WindowKeys() {
     static const std::vector<WindowKey> keys = {
-        {QKeySequence(Qt::Key_F1), "HelpButtonClick"},
-        {QKeySequence(Qt::CTRL | Qt::Key_F), "FindClick"},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), "SaveClick"},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "RenameSaveClick"},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), "SelectFileClick"},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), "ExitButtonClick"},
-        {QKeySequence(Qt::CTRL | Qt::Key_N), "ManualRegClick"},
-        {QKeySequence(Qt::Key_Insert), "ManualRegClick"},
-        {QKeySequence(Qt::CTRL | Qt::Key_E), "EditButtonClick"},
-        {QKeySequence(Qt::Key_F2), "EditButtonClick"},
-        {QKeySequence(Qt::Key_Menu), "ContextMenuKey"},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F10), "ContextMenuKey"},
+        {QKeySequence(Qt::Key_F1), &TQuorixForm::HelpButtonClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), &TQuorixForm::FindClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), &TQuorixForm::SaveClick},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TQuorixForm::RenameSaveClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), &TQuorixForm::SelectFileClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), &TQuorixForm::ExitButtonClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), &TQuorixForm::ManualRegClick},
+        {QKeySequence(Qt::Key_Insert), &TQuorixForm::ManualRegClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_E), &TQuorixForm::EditButtonClick},
+        {QKeySequence(Qt::Key_F2), &TQuorixForm::EditButtonClick},
+        {QKeySequence(Qt::Key_Menu), &TQuorixForm::ContextMenuKey},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F10), &TQuorixForm::ContextMenuKey},
     };
     return keys;
 }
@@ -101,22 +98,11 @@ void TQuorixForm::BuildKeys() {
         setTabOrder(order[i], order[i + 1]);
     IDlist->setFocus();
 
-    const std::map<std::string, void (TQuorixForm::*)()> commands = {
-        {"HelpButtonClick", &TQuorixForm::HelpButtonClick},
-        {"FindClick", &TQuorixForm::FindClick},
-        {"SaveClick", &TQuorixForm::SaveClick},
-        {"RenameSaveClick", &TQuorixForm::RenameSaveClick},
-        {"SelectFileClick", &TQuorixForm::SelectFileClick},
-        {"ExitButtonClick", &TQuorixForm::ExitButtonClick},
-        {"ManualRegClick", &TQuorixForm::ManualRegClick},
-        {"EditButtonClick", &TQuorixForm::EditButtonClick},
-        {"ContextMenuKey", &TQuorixForm::ContextMenuKey},
-    };
     for (const WindowKey& k : WindowKeys()) {
         auto* s = new QShortcut(k.Key, this);
         s->setContext(Qt::WindowShortcut);
-        const auto command = commands.at(k.Command);
-        connect(s, &QShortcut::activated, this, [this, command] { (this->*command)(); });
+        connect(s, &QShortcut::activated, this,
+                [this, command = k.Command] { (this->*command)(); });
     }
 
     SearchGetList->installEventFilter(new ResultLineKeys(*this));

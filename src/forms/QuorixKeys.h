@@ -6,9 +6,11 @@
 
 namespace quorix {
 
+class TQuorixForm;
+
 struct WindowKey {
     QKeySequence Key;
-    const char* Command; // the handler's name
+    void (TQuorixForm::*Command)();
 };
 
 const std::vector<WindowKey>& WindowKeys();
