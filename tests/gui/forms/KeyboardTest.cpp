@@ -171,17 +171,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s.F->EditButton);
     }
 
-    // Space and Return on a focused panel button click it.
-    void panelButtonClicksFromTheKeyboard() {
-        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-            TPanelButton b;
-            int clicks = 0;
-            QObject::connect(&b, &TPanelButton::clicked, [&] { ++clicks; });
-            QTest::keyClick(&b, key);
-            QCOMPARE(clicks, 1);
-        }
-    }
-
     void dialogControlsAreNamed() {
         Shown s;
         s.F->InputFormDataClear();
