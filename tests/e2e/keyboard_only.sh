@@ -3,15 +3,20 @@
 # accessibility bus only tells where the focus is). Registers an ID by hand and one from a
 # pick, registers two new IDs of a pick at once, edits, deletes, searches by handle and by
 # memo, copies the shown ID through the copy menu, opens and closes help and the options,
-# minimises and comes back by the hot key, and quits saving: the data file holds what was
-# typed.
+# goes into the tray and comes back by the hot key, and quits saving: the data file holds
+# what was typed. Resident mode: the program starts in the tray, and a box that closes must
+# give the focus back to the main window for the next keys to reach it.
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/residency_tools.sh"
 e2e_setup
 e2e_program_dir
 
 e2e_members_data 3
-e2e_start_members
-win="$E2E_WIN"
+res_start_in_tray
+win="$RES_WIN"
+xdotool key --clearmodifiers ctrl+a
+e2e_poll "$E2E_TIMEOUT" "the hot key to show the window" res_is_shown "$win"
+e2e_wait_a11y "list item" "ABC00001"
 gone() { [[ -z "$(e2e_find_window "$1")" ]]; }
 keys() { e2e_key "$win" "$@"; }
 # menu KEY...: the context menu by Shift+F10; once it shows, KEYs choose in it.
@@ -104,11 +109,11 @@ e2e_wait_window '^Option設定' >/dev/null
 xdotool key Escape
 e2e_poll "$E2E_TIMEOUT" "the options to close" gone '^Option設定'
 
-# Minimise with Esc, back with the hot key.
+# Into the tray with Esc, back with the hot key.
 keys Escape
-e2e_poll "$E2E_TIMEOUT" "the window to minimise" e2e_minimised "$win"
+e2e_poll "$E2E_TIMEOUT" "the window to go into the tray" res_not_shown "$win"
 xdotool key --clearmodifiers ctrl+a
-e2e_poll "$E2E_TIMEOUT" "the window to come back" e2e_shown_normal "$win"
+e2e_poll "$E2E_TIMEOUT" "the window to come back" res_is_shown "$win"
 
 # Quit with Ctrl+Q, saving.
 keys ctrl+q
