@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Resident mode with a tray: when a box closes, the main window has the focus again, so that
-# keys go on to it. The manual registration's input box cancelled by Esc; the question for a
-# new ID picked while another program had the focus, cancelled.
+# keys go on to it. The manual registration's input box and the options dialog cancelled by
+# Esc; the question for a new ID picked while another program had the focus, cancelled.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/residency_tools.sh"
 e2e_setup
@@ -20,6 +20,16 @@ e2e_poll "$E2E_TIMEOUT" "the input box to have the focus" res_is_active "$box"
 xdotool key Escape
 e2e_poll "$E2E_TIMEOUT" "the input box to close" eval '[[ -z "$(e2e_find_window "^ﾏﾆｭｱﾙ登録")" ]]'
 e2e_poll "$E2E_TIMEOUT" "the main window to have the focus after the input box" \
+    res_is_active "$win"
+
+# The options dialog, from its tool-bar button, closed by Esc.
+e2e_tab_to Tab "push button [ｵﾌﾟｼｮﾝ設定]"
+xdotool key space
+dialog="$(e2e_wait_window '^Option設定')"
+e2e_poll "$E2E_TIMEOUT" "the options dialog to have the focus" res_is_active "$dialog"
+xdotool key Escape
+e2e_poll "$E2E_TIMEOUT" "the options dialog to close" res_no_options_dialog
+e2e_poll "$E2E_TIMEOUT" "the main window to have the focus after the options dialog" \
     res_is_active "$win"
 
 e2e_activate "$RES_OTHER"
