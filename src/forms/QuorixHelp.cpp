@@ -5,6 +5,7 @@
 #include "resources/Resources.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -44,6 +45,15 @@ void THelpWindow::ShowTopic(const QString& topic) {
     show();
     raise();
     activateWindow();
+}
+
+void THelpWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    QWidget* from = parentWidget();
+    if (event->isAccepted() && from && from->isVisible() && !from->isMinimized()) {
+        from->raise();
+        from->activateWindow();
+    }
 }
 
 void TQuorixForm::HelpButtonClick() {

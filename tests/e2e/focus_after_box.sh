@@ -32,6 +32,14 @@ e2e_poll "$E2E_TIMEOUT" "the options dialog to close" res_no_options_dialog
 e2e_poll "$E2E_TIMEOUT" "the main window to have the focus after the options dialog" \
     res_is_active "$win"
 
+# The help window, closed by Esc.
+xdotool key F1
+help="$(e2e_wait_window 'ヘルプ')"
+e2e_poll "$E2E_TIMEOUT" "the help window to have the focus" res_is_active "$help"
+xdotool key Escape
+e2e_poll "$E2E_TIMEOUT" "the help window to close" eval '[[ -z "$(e2e_find_window ヘルプ)" ]]'
+e2e_poll "$E2E_TIMEOUT" "the main window to have the focus after the help" res_is_active "$win"
+
 e2e_activate "$RES_OTHER"
 e2e_poll "$E2E_TIMEOUT" "the other window to have the focus" res_is_active "$RES_OTHER"
 e2e_clip_set "新しい人 xyz01234 Taro です"

@@ -259,6 +259,7 @@ private slots:
             QTRY_COMPARE(QApplication::activeWindow(), help);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QVERIFY(!help->isVisible());
+            QTRY_COMPARE(QApplication::activeWindow(), s.F.get());
         } else if (expect == u"search text") {
             QVERIFY(s.F->SearchPanel->isVisible());
             QCOMPARE(QApplication::focusWidget(), s.F->SearchText);
