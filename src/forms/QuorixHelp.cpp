@@ -85,7 +85,14 @@ void TQuorixForm::KVersion1Click() {
     auto* layout = new QVBoxLayout(box);
     layout->addLayout(row);
     layout->addWidget(buttons);
-    // Window-modal, as the box the program is modelled on: the main window waits for OK.
+    // Window-modal, as the box the program is modelled on: the main window waits for OK, and
+    // has the focus again after it.
+    connect(box, &QDialog::finished, this, [this] {
+        if (isVisible() && !isMinimized()) {
+            raise();
+            activateWindow();
+        }
+    });
     box->open();
 }
 

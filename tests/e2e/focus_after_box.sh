@@ -40,6 +40,20 @@ xdotool key Escape
 e2e_poll "$E2E_TIMEOUT" "the help window to close" eval '[[ -z "$(e2e_find_window ヘルプ)" ]]'
 e2e_poll "$E2E_TIMEOUT" "the main window to have the focus after the help" res_is_active "$win"
 
+# The About box from the context menu (its last item but one), closed by Return.
+windows() { xdotool search --all --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null | wc -l; }
+shown="$(windows)"
+xdotool key shift+F10
+e2e_poll "$E2E_TIMEOUT" "the context menu to open" eval '(($(windows) > shown))'
+xdotool key Up Up Return
+about="$(e2e_wait_window '^Quorix for Windows95')"
+e2e_poll "$E2E_TIMEOUT" "the About box to have the focus" res_is_active "$about"
+xdotool key Return
+e2e_poll "$E2E_TIMEOUT" "the About box to close" \
+    eval '[[ -z "$(e2e_find_window "^Quorix for Windows95")" ]]'
+e2e_poll "$E2E_TIMEOUT" "the main window to have the focus after the About box" \
+    res_is_active "$win"
+
 e2e_activate "$RES_OTHER"
 e2e_poll "$E2E_TIMEOUT" "the other window to have the focus" res_is_active "$RES_OTHER"
 e2e_clip_set "新しい人 xyz01234 Taro です"
