@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -30,6 +31,13 @@ QString CaptionOf(const QObject* label) {
 } // namespace
 
 void NameMainWindow(TQuorixForm& form) {
+    // A drop-down list is read by its current entry; what it is comes from the label it is
+    // the buddy of. The handle list's caption is the button beside it, so a label that is
+    // never shown stands for it.
+    auto* label = new QLabel(form.HandleEdit->Caption(), form.Panel1);
+    label->setObjectName(QStringLiteral("HandleComboLabel"));
+    label->setBuddy(form.HandleCombo);
+    label->hide();
     form.HandleCombo->setAccessibleName(form.HandleEdit->Caption());
     form.HandleCombo->view()->setAccessibleName(form.HandleEdit->Caption());
     form.IDlist->setAccessibleName(CaptionOf(form.ExLabel2));
@@ -58,6 +66,7 @@ void NameTitleFields(TTitleEditForm& dialog) {
 
 void NameOptionFields(TOptionForm& dialog) {
     dialog.HotKeySetCombo->setAccessibleName(dialog.Label1->text());
+    dialog.Label1->setBuddy(dialog.HotKeySetCombo);
     dialog.HotKeySetCombo->view()->setAccessibleName(dialog.Label1->text());
     dialog.HotKeyEdit->setAccessibleName(QStringLiteral("HOT KEYのキー"));
     dialog.HotKeyEdit->setAccessibleDescription(dialog.HotKeyEdit->toolTip());

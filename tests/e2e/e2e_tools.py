@@ -225,6 +225,15 @@ INTERACTIVE_ROLES = {"push button", "toggle button", "check box", "radio button"
 ITEM_STATES = {"新規ID", "登録済ID"}
 
 
+def labelled(obj) -> bool:
+    Atspi = atspi()
+    try:
+        return any(r.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                   for r in obj.get_relation_set())
+    except Exception:  # an object that went away while we looked
+        return False
+
+
 def a11y_faults(pid: int):
     """What a screen reader user would miss in the program's windows: interactive objects
     without a name, panel buttons (named push buttons of the main window) that cannot take
@@ -232,8 +241,11 @@ def a11y_faults(pid: int):
     Atspi = atspi()
     result_list = None
     for depth, role, name, obj in a11y_objects(pid, with_objects=True):
-        if role in INTERACTIVE_ROLES and not (name or "").strip():
+        if role in INTERACTIVE_ROLES and not (name or "").strip() and not labelled(obj):
             yield "%s without a name (depth %d)" % (role, depth)
+        if role == "combo box" and not labelled(obj):
+            # read by its current entry: what it is comes from its label
+            yield "combo box [%s] without a label" % name
         if role == "push button":
             try:
                 focusable = obj.get_state_set().contains(Atspi.StateType.FOCUSABLE)

@@ -114,6 +114,11 @@ private slots:
         const QStringList unnamed = Unnamed(s.F.get());
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
         QCOMPARE(s.F->HandleCombo->accessibleName(), QStringLiteral("ハンドル"));
+        // Read by its current entry, the handle list is labelled by its caption.
+        const auto labels =
+            QAccessible::queryAccessibleInterface(s.F->HandleCombo)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("ハンドル"));
         QCOMPARE(s.F->SearchGetList->accessibleName(), QStringLiteral("取込結果"));
     }
 
