@@ -7,6 +7,7 @@
 #   win=$(e2e_wait_window '^QuorixWin')
 #   e2e_wait_a11y label "some text" # texts of windows and controls (accessibility bus)
 #   e2e_click "list item" ABC00001 # real clicks on controls found by role and caption
+#   e2e_tab_to Tab "list [ＩＤリスト]" # keys until that control has the focus
 #   e2e_close "$win"; e2e_wait_exit
 #
 # Every wait is bounded (E2E_TIMEOUT seconds, 20 by default) and polls; everything the
