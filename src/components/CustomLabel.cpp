@@ -1,5 +1,6 @@
 #include "components/CustomLabel.h"
 
+#include "components/PanelButtonAccessible.h"
 #include "components/TextDraw.h"
 
 #include <QAccessible>
@@ -24,6 +25,7 @@ unsigned AlignmentFlag(TAlignment alignment) {
 }
 
 TCustomLabel::TCustomLabel(QWidget* parent) : QWidget(parent) {
+    InstallPanelButtonAccessibility(); // read as a label named by its caption
     resize(65, 17);
     UpdateOpaque();
 }

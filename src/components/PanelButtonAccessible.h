@@ -4,7 +4,8 @@
 // as a label named by its caption.
 namespace quorix {
 
-// Installs the accessibility factory for panel buttons and painted labels; safe to call more than once.
+// Installs the accessibility factory for panel buttons and painted labels; safe to call more than
+// once.
 void InstallPanelButtonAccessibility();
 
 } // namespace quorix

@@ -1,9 +1,12 @@
 #include "components/PnlBtn.h"
 
+#include "components/PanelButtonAccessible.h"
 #include "components/TextDraw.h"
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -319,8 +322,11 @@ QRect TBtnGlyph::DrawContent(QPainter& p, const QRect& client, const QString& ca
 
 TPanelButton::TPanelButton(QWidget* parent)
     : QWidget(parent), FGlyph(std::make_unique<TBtnGlyph>()) {
+    InstallPanelButtonAccessibility(); // read as a button named by its caption or hint
     resize(31, 31);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab; a click leaves the focus where it was, as a tool bar button does.
+    setFocusPolicy(Qt::TabFocus);
     FGlyph->SetColors(palette());
     FGlyph->OnChange = [this] { update(); };
 }
@@ -403,6 +409,37 @@ void TPanelButton::paintEvent(QPaintEvent*) {
     const QRect client = FState == bsDown ? QRect(QPoint(2, 2), QPoint(w - 1, h - 1)) : rect();
     p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
     FGlyph->DrawContent(p, client, FCaption, FLayout, FMargin, FSpacing, FState);
+    if (hasFocus()) {
+        // The focus mark: a dotted frame inside the edge.
+        QPen pen(palette().color(QPalette::Active, QPalette::ButtonText));
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+}
+
+void TPanelButton::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        mods == Qt::NoModifier) {
+        if (isEnabled())
+            Click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TPanelButton::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TPanelButton::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TPanelButton::enterEvent(QEnterEvent* event) {

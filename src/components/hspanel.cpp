@@ -1,6 +1,7 @@
 #include "components/hspanel.h"
 
 #include "components/CustomLabel.h"
+#include "components/PanelButtonAccessible.h"
 #include "components/TextDraw.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 namespace quorix {
 
 TtesPanel::TtesPanel(QWidget* parent) : QWidget(parent) {
+    InstallPanelButtonAccessibility(); // read as a label named by its caption
     FColor = palette().color(QPalette::Button);
     resize(185, 41);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,4 +1,5 @@
 #include "forms/EditIn.h"
+#include "forms/AccessibleNames.h"
 
 #include "components/hslabel.h"
 #include "components/hspanel.h"
@@ -157,6 +158,7 @@ void TInputForm::EditLabel1DragDrop(QObject* sender, QObject* source, int, int) 
 void TInputForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     CentreOnScreen(*this);
+    NameInputFields(*this); // the labels hold the titles it was prepared with
 }
 
 } // namespace quorix

@@ -15,9 +15,24 @@ int MemoGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant MemoGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    return QString::fromUtf8(DecodeCp932(Cell(index.column(), index.row())));
+    const auto text = [this](int col, int row) {
+        return QString::fromUtf8(DecodeCp932(Cell(col, row)));
+    };
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.column(), index.row());
+    case Qt::AccessibleTextRole: {
+        // A cell is read out as its row's title (an empty title: the memo's number).
+        const QString title = text(0, index.row());
+        return title.isEmpty() ? QStringLiteral("Memo%1").arg(index.row() + 1) : title;
+    }
+    case Qt::AccessibleDescriptionRole:
+        return text(index.column(), index.row());
+    default:
+        return {};
+    }
 }
 
 const Bytes& MemoGridModel::Cell(int col, int row) const {

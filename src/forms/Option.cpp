@@ -1,4 +1,5 @@
 #include "forms/Option.h"
+#include "forms/AccessibleNames.h"
 
 #include "core/text/Cp932Codec.h"
 #include "forms/ControlFactory.h"
@@ -111,6 +112,8 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
     OptionOK->setDefault(true);
     connect(OptionOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(OptionCancel, &QPushButton::clicked, this, &QDialog::reject);
+    TabToCheckedButton(*OptionItems);
+    NameOptionFields(*this);
 }
 
 int TOptionForm::GroupIndex() const {

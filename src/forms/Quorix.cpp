@@ -144,6 +144,7 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     BuildSearchPanel();
     BuildMenus();
     BuildResidency();
+    BuildKeys();
 
     PickTimer = new PickWatch(
         FClipboard, [this] { PickTimerTimer(); }, this);

@@ -7,6 +7,7 @@
 // editing, deleting), QuorixSearch.cpp (search panel and searches), QuorixTitles.cpp
 // (memo titles and the copy menu), QuorixResidency.cpp (minimise, restore, the tray icon),
 // QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help and About),
+// QuorixKeys.cpp (Tab order and shortcuts),
 // QuorixPick.cpp (the clipboard watch, bulk registration, log pick), QuorixConvert.cpp
 // (DOS list conversion), QuorixRecovery.cpp (unsaved work kept on disk), QuorixConflicts.cpp
 // (a merge's conflicts and a record's earlier values).
@@ -157,6 +158,14 @@ public:
     // Steps 2 to 6 of the options dialog's OK.
     void ApplyOptionForm();
     void FormDestroy();
+
+    // --- keyboard (QuorixKeys.cpp)
+    // Ctrl+F: opens the search panel when closed and puts the focus in the search text.
+    void FindClick();
+    // Ctrl+S: the save step on the file in use (unnamed data: save-as first).
+    void SaveClick();
+    // The Menu key and Shift+F10: the context menu at the focused control.
+    void ContextMenuKey();
 
     // --- help and About (QuorixHelp.cpp)
     void HelpButtonClick();
@@ -408,6 +417,7 @@ private:
     void BuildSearchPanel();
     void BuildMenus();
     void BuildResidency();
+    void BuildKeys();
     void LayoutGrid();
     void CentreOver(QWidget* label, const QWidget* frame);
     void SetCaptionForFile();

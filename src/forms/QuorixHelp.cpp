@@ -5,10 +5,12 @@
 #include "resources/Resources.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -28,6 +30,14 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Browser);
+    Browser->setAccessibleName(windowTitle());
+    // Esc and Ctrl+W close the help, as in other viewers.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 void THelpWindow::ShowTopic(const QString& topic) {
@@ -35,6 +45,15 @@ void THelpWindow::ShowTopic(const QString& topic) {
     show();
     raise();
     activateWindow();
+}
+
+void THelpWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    QWidget* from = parentWidget();
+    if (event->isAccepted() && from && from->isVisible() && !from->isMinimized()) {
+        from->raise();
+        from->activateWindow();
+    }
 }
 
 void TQuorixForm::HelpButtonClick() {
@@ -66,7 +85,14 @@ void TQuorixForm::KVersion1Click() {
     auto* layout = new QVBoxLayout(box);
     layout->addLayout(row);
     layout->addWidget(buttons);
-    // Window-modal, as the box the program is modelled on: the main window waits for OK.
+    // Window-modal, as the box the program is modelled on: the main window waits for OK, and
+    // has the focus again after it.
+    connect(box, &QDialog::finished, this, [this] {
+        if (isVisible() && !isMinimized()) {
+            raise();
+            activateWindow();
+        }
+    });
     box->open();
 }
 

@@ -26,6 +26,10 @@ public:
     // Shows the page of `topic` (a page name, optionally with "#anchor").
     void ShowTopic(const QString& topic);
     QTextBrowser* Browser = nullptr;
+
+protected:
+    // The window it was opened from has the focus again.
+    void closeEvent(QCloseEvent* event) override;
 };
 
 } // namespace quorix

@@ -106,7 +106,8 @@ void TQuorixForm::OptionSetClick() {
         PickWatch* Timer;
         ~Resume() { Timer->start(); }
     } resume{PickTimer};
-    if (OptionForm->exec() == QDialog::Accepted)
+    // Shown as the other dialogs are: the focus comes back to the window when it closes.
+    if (FPrompt.ShowModal(*OptionForm))
         ApplyOptionForm();
 }
 

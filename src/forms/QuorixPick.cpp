@@ -6,6 +6,7 @@
 #include "core/store/FileNameCase.h"
 #include "core/text/Cp932Codec.h"
 #include "core/text/LineBreaks.h"
+#include "forms/AccessibleNames.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
 #include "forms/PickPause.h"
@@ -154,6 +155,7 @@ void TQuorixForm::PickTimerTimer() {
     ApplicationRestore();
     FWindowState->BringToFront(*this);
     SearchListTitle->SetCaption(QStringLiteral("取込結果"));
+    NameResultList(*this);
     SearchListTitle->resize(94, 25);
 
     // Told now, while the list holds what this pass found.

@@ -4,6 +4,7 @@
 #include "components/PnlBtn.h"
 #include "core/browse/Search.h"
 #include "core/text/Cp932Codec.h"
+#include "forms/AccessibleNames.h"
 #include "forms/Cp932Edit.h"
 #include "forms/EditIn.h"
 #include "forms/PickPause.h"
@@ -77,6 +78,7 @@ void TQuorixForm::SearchStartClick() {
         return;
     }
     SearchListTitle->SetCaption(QStringLiteral("検索結果"));
+    NameResultList(*this);
     SearchListTitle->resize(94, 25);
     AllRegist->hide();
     SearchPanel->SetMultiSelect(false);

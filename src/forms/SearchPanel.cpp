@@ -50,6 +50,9 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return QString::fromUtf8(DecodeCp932(FList.At(index.row()).Text));
+    if (role == Qt::AccessibleDescriptionRole) // what the new-ID mark shows
+        return FList.At(index.row()).NewMark ? QStringLiteral("新規ID")
+                                             : QStringLiteral("登録済ID");
     if (role == Qt::SizeHintRole)
         return QSize(0, kResultRowHeight);
     return {};

@@ -1,4 +1,5 @@
 #include "forms/TitleEdit.h"
+#include "forms/AccessibleNames.h"
 
 #include "forms/ControlFactory.h"
 #include "forms/Cp932Edit.h"
@@ -58,6 +59,7 @@ TTitleEditForm::TTitleEditForm(QWidget* parent)
     QWidget* order[] = {Edit1, Edit2, Edit3, Edit4, Button1, Button2, Edit5, Edit6, Edit7};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    NameTitleFields(*this);
 }
 
 void TTitleEditForm::SetOnRefused(std::function<void()> f) {

@@ -43,7 +43,33 @@ void QtUserPrompt::Beep() {
     QApplication::beep();
 }
 
+namespace {
+
+// When a box or dialog closes, the window that was active before it (the main window where
+// none of the program's was) gets the focus back. Left to the window manager, the focus may
+// go to another window of the program (a hidden one's owner in resident mode) or back to
+// another program.
+class FocusBack {
+public:
+    explicit FocusBack(QWidget* parent)
+        : FTo(QApplication::activeWindow() ? QApplication::activeWindow() : parent) {}
+    ~FocusBack() {
+        if (FTo && FTo->isVisible() && !FTo->isMinimized()) {
+            FTo->raise();
+            FTo->activateWindow();
+        }
+    }
+    FocusBack(const FocusBack&) = delete;
+    FocusBack& operator=(const FocusBack&) = delete;
+
+private:
+    QPointer<QWidget> FTo;
+};
+
+} // namespace
+
 bool QtUserPrompt::ShowModal(QDialog& dialog) {
+    FocusBack back(DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -138,7 +164,10 @@ BoxAnswer QtUserPrompt::MessageBox(BoxKind kind, const QString& text, BoxButtons
         break;
     }
     box.setDefaultButton(ok ? ok : buttons == BoxButtons::YesNoDefaultNo ? no : yes);
-    box.exec();
+    {
+        FocusBack back(DialogParent());
+        box.exec();
+    }
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == ok)
         return BoxAnswer::Ok;
@@ -159,6 +188,7 @@ std::optional<QString> QtUserPrompt::InputBox(const QString& caption, const QStr
     dlg.setTextValue(initial);
     dlg.setOkButtonText(QString::fromUtf8(kButtonOk));
     dlg.setCancelButtonText(QString::fromUtf8(kButtonCancel));
+    FocusBack back(DialogParent());
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();
@@ -188,6 +218,7 @@ std::optional<QString> QtUserPrompt::RunFileDialog(const FileDialogOptions& opti
         dlg.setDirectory(dir);
     if (!options.FileName.isEmpty())
         dlg.selectFile(named.fileName());
+    FocusBack back(DialogParent());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().constFirst();

@@ -14,6 +14,11 @@
   a11y-dump PID               the accessibility tree of the program with process PID:
                               one line per object, "role [name]", indented by depth
   a11y-find PID ROLE NAME     exit 0 when an object of that role and exact name exists
+                              (a grid's value cell also by the value it shows)
+  a11y-faults PID             what a screen reader would miss (unnamed controls, buttons
+                              that take no focus, result lines without new/known); exit 1
+                              when there is any
+  a11y-focus PID              "role [name]" of the object that has the keyboard focus
   a11y-press PID ROLE NAME    do the first action (press, click) of the first such object
   a11y-centre PID ROLE NAME   "x y": the screen position of the first such object's centre
   a11y-extents PID ROLE NAME  "x y width height": the first such object's screen rectangle
@@ -206,6 +211,55 @@ def a11y_objects(pid: int, with_objects=False):
         yield from walk(app, 0)
 
 
+def shown_value(obj) -> str:
+    try:
+        return obj.get_description() or ""
+    except Exception:  # an object that went away while we looked
+        return ""
+
+
+# Roles of the objects a user works: each must have a name.
+INTERACTIVE_ROLES = {"push button", "toggle button", "check box", "radio button", "combo box",
+                     "list", "list item", "table", "table cell", "text", "entry",
+                     "password text", "spin button", "slider", "page tab", "menu item"}
+ITEM_STATES = {"新規ID", "登録済ID"}
+
+
+def labelled(obj) -> bool:
+    Atspi = atspi()
+    try:
+        return any(r.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                   for r in obj.get_relation_set())
+    except Exception:  # an object that went away while we looked
+        return False
+
+
+def a11y_faults(pid: int):
+    """What a screen reader user would miss in the program's windows: interactive objects
+    without a name, panel buttons (named push buttons of the main window) that cannot take
+    the focus, result lines that do not say whether their ID is new."""
+    Atspi = atspi()
+    result_list = None
+    for depth, role, name, obj in a11y_objects(pid, with_objects=True):
+        if role in INTERACTIVE_ROLES and not (name or "").strip() and not labelled(obj):
+            yield "%s without a name (depth %d)" % (role, depth)
+        if role == "combo box" and not labelled(obj):
+            # read by its current entry: what it is comes from its label
+            yield "combo box [%s] without a label" % name
+        if role == "push button":
+            try:
+                focusable = obj.get_state_set().contains(Atspi.StateType.FOCUSABLE)
+            except Exception:
+                continue
+            if not focusable:
+                yield "push button [%s] cannot take the focus" % name
+        if role == "list" and name in ("取込結果", "検索結果"):
+            result_list = obj
+        elif role == "list item" and result_list is not None and \
+                obj.get_parent() == result_list and shown_value(obj) not in ITEM_STATES:
+            yield "result line [%s] does not say new or known" % name
+
+
 def main(argv) -> int:
     command, args = argv[1], argv[2:]
     if command == "make-data":
@@ -226,9 +280,31 @@ def main(argv) -> int:
         for depth, role, name in a11y_objects(int(args[0])):
             print("%s%s [%s]" % ("  " * depth, role, name))
     elif command == "a11y-find":
-        found = any(role == args[1] and name == args[2]
-                    for _, role, name in a11y_objects(int(args[0])))
+        # A value cell of the record grid is named by its row's title and shows its value
+        # as its description: it is found by either.
+        found = any(role == args[1] and (name == args[2] or (
+                        role == "table cell" and shown_value(obj) == args[2]))
+                    for _, role, name, obj in a11y_objects(int(args[0]), with_objects=True))
         return 0 if found else 1
+    elif command == "a11y-faults":
+        faults = list(a11y_faults(int(args[0])))
+        for fault in faults:
+            print(fault)
+        return 1 if faults else 0
+    elif command == "a11y-focus":
+        Atspi = atspi()
+        # A view's current line reads as focused whether or not the view has the focus:
+        # the control itself tells.
+        for _, role, name, obj in a11y_objects(int(args[0]), with_objects=True):
+            if role in ("list item", "table cell"):
+                continue
+            try:
+                if obj.get_state_set().contains(Atspi.StateType.FOCUSED):
+                    print("%s [%s]" % (role, name))
+                    return 0
+            except Exception:
+                continue
+        return 1
     elif command == "a11y-press":
         for _, role, name, obj in a11y_objects(int(args[0]), with_objects=True):
             if role == args[1] and name == args[2]:

@@ -7,6 +7,7 @@
 #   win=$(e2e_wait_window '^QuorixWin')
 #   e2e_wait_a11y label "some text" # texts of windows and controls (accessibility bus)
 #   e2e_click "list item" ABC00001 # real clicks on controls found by role and caption
+#   e2e_tab_to Tab "list [ＩＤリスト]" # keys until that control has the focus
 #   e2e_close "$win"; e2e_wait_exit
 #
 # Every wait is bounded (E2E_TIMEOUT seconds, 20 by default) and polls; everything the
@@ -357,6 +358,21 @@ e2e_wait_a11y() {
         fi
         sleep 0.1
     done
+}
+
+# e2e_focus: "role [name]" of the program's object that has the keyboard focus (empty: none).
+e2e_focus() { "$E2E_PYTHON" "$E2E_HERE/e2e_tools.py" a11y-focus "$E2E_PROG_PID" || true; }
+# e2e_tab_to KEY "ROLE [NAME]": presses KEY (Tab or shift+Tab) in the focused window until
+# that object has the focus, each press waited for; fails when 40 presses do not reach it.
+e2e_tab_to() {
+    local key="$1" want="$2" now i
+    for ((i = 0; i < 40; i++)); do
+        now="$(e2e_focus)"
+        [[ "$now" == "$want" ]] && return 0
+        xdotool key --clearmodifiers "$key"
+        e2e_poll "$E2E_TIMEOUT" "the focus to leave $now" eval '[[ "$(e2e_focus)" != "$now" ]]'
+    done
+    e2e_fail "$key does not reach $want (last: $now)"
 }
 
 # e2e_press ROLE NAME: presses the program's control of that role and accessible name (its

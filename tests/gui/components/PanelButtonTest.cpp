@@ -4,6 +4,7 @@
 #include "components/TextDraw.h"
 
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -272,6 +273,41 @@ private slots:
         button->setEnabled(false);
         QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    // Tab reaches the button (a click does not take the focus), a dotted frame marks the
+    // focus, and Space, Return and Enter click it while it is enabled.
+    void keyboardFocusIsMarkedAndKeysClick() {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* button = new TPanelButton(&window);
+        button->move(0, 40);
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+        QSignalSpy clicks(button, &TPanelButton::clicked);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const QColor text = button->palette().color(QPalette::Active, QPalette::ButtonText);
+        const auto marked = [&] {
+            const QImage image = Render(button);
+            for (int x = 2; x < button->width() - 2; ++x)
+                if (Px(image, x, 2) == Rgb(text))
+                    return true;
+            return false;
+        };
+        QVERIFY(!marked());
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(button->hasFocus());
+        QVERIFY(marked());
+        int expected = 0;
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(button, key);
+            QCOMPARE(clicks.count(), ++expected);
+        }
+        button->setEnabled(false);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(clicks.count(), expected);
     }
 
     void glyphImagesAreSharedAndReused() {

@@ -21,6 +21,7 @@ QObject* NewSyncArrivalTest();
 QObject* NewWayOutTest();
 QObject* NewRecoveryTest();
 QObject* NewConflictsTest();
+QObject* NewKeyboardTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,9 +30,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_STATE_HOME", state.path().toUtf8());
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest,
-                       NewRecordsTest, NewSearchTest, NewPickTest, NewSyncTest, NewSyncArrivalTest,
-                       NewWayOutTest, NewInstanceRequestsTest, NewRecoveryTest, NewConflictsTest}) {
+    for (auto* make :
+         {NewStartUpTest, NewFilesTest, NewBrowseTest, NewDataSafetyTest, NewRecordsTest,
+          NewSearchTest, NewPickTest, NewSyncTest, NewSyncArrivalTest, NewWayOutTest,
+          NewInstanceRequestsTest, NewRecoveryTest, NewConflictsTest, NewKeyboardTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
