@@ -1,5 +1,6 @@
 // QuorixW: the program's entry. The splash first, then the application, the command-line
 // check and the forms; then the message loop.
+#include "app/FirstPaintTrace.h"
 #include "app/QtTranslations.h"
 #include "app/QuorixApplication.h"
 #include "app/UnaskedEnd.h"
@@ -48,34 +49,13 @@ public:
     }
 };
 
-// With QUORIX_TRACE_STARTUP set, prints when the main window is first painted, for start-up
-// measurements: "QuorixW shown MS cpu THREAD PROCESS", the wall-clock time in ms since the
-// epoch, then the processor time (ms) the window's thread and the whole process have used.
-class FirstPaintTrace : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-            std::fprintf(stderr, "QuorixW shown %lld cpu %lld %lld\n", static_cast<long long>(ms),
-                         CpuMs(RUSAGE_THREAD), CpuMs(RUSAGE_SELF));
-            watched->removeEventFilter(this);
-        }
-        return false;
-    }
-
-private:
-    static long long CpuMs(int who) {
-        rusage u{};
-        if (::getrusage(who, &u) != 0)
-            return -1;
-        const auto ms = [](const timeval& t) {
-            return static_cast<long long>(t.tv_sec) * 1000 + t.tv_usec / 1000;
-        };
-        return ms(u.ru_utime) + ms(u.ru_stime);
-    }
-};
+// The main window while the start-up has not handed it over yet (its boxes open).
+quorix::TQuorixForm* StartingForm() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<quorix::TQuorixForm*>(w))
+            return form;
+    return nullptr;
+}
 
 // True when a window system is there to show a message box on: Qt's offscreen and minimal
 // platforms show nothing, and without a display the application cannot start.
@@ -272,7 +252,20 @@ int main(int argc, char** argv) {
     env.OnCloseAccepted = [] { QCoreApplication::exit(0); };
     env.StartLoad = startLoad;
 
-    auto forms = quorix::StartQuorix(env);
+    // Logout, shutdown, a signal or a lost display end the program without a question; the
+    // unsaved work stays in the recovery file, the data file as the user last left it. Taken
+    // before the start-up's own boxes, which may be open when the session ends.
+    std::unique_ptr<quorix::TQuorixForms> forms;
+    quorix::UnaskedEnd unasked([&forms](bool ending) {
+        quorix::TQuorixForm* form = forms ? forms->QuorixForm.get() : StartingForm();
+        if (!form)
+            return true;
+        form->EndUnasked(!ending);
+        return !quorix::LongWork::Running();
+    });
+    if (std::string why; !unasked.Install(app, why))
+        std::fprintf(stderr, "QuorixW: 終了の合図を受けられません: %s\n", why.c_str());
+    forms = quorix::StartQuorix(env);
     if (!forms) {
         if (quorix::QuorixWinSplash)
             quorix::QuorixWinSplash->Release();
@@ -280,21 +273,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     prompt.SetParentWindow(forms->QuorixForm.get());
-    FirstPaintTrace trace;
+    FirstPaintTrace trace("QuorixW");
     if (std::getenv("QUORIX_TRACE_STARTUP"))
         forms->QuorixForm->installEventFilter(&trace);
     quorix::FinishStartUp(*forms);
     requests.SetForm(forms->QuorixForm.get());
-    // Logout, shutdown, a signal or a lost display end the program without a question; the
-    // unsaved work stays in the recovery file, the data file as the user last left it.
-    quorix::UnaskedEnd unasked([&forms](bool ending) {
-        if (!forms || !forms->QuorixForm)
-            return true;
-        forms->QuorixForm->EndUnasked(!ending);
-        return !quorix::LongWork::Running();
-    });
-    if (std::string why; !unasked.Install(app, why))
-        std::fprintf(stderr, "QuorixW: 終了の合図を受けられません: %s\n", why.c_str());
     if (!watch.Warning.empty()) {
         // Said once: the program works, but copies made in other windows go unseen.
         std::fprintf(stderr, "QuorixW: %s\n", watch.Warning.c_str());

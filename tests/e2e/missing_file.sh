@@ -2,7 +2,8 @@
 # Started with a data file that does not exist (its name full of blanks and shell
 # characters, which must stay just a name), the program shows only the error box
 # "指定された読込ﾌｧｲﾙ[" + name + "]が存在しません！", ends when it is dismissed, and writes
-# nothing: no settings file, no data file.
+# nothing: no settings file, no data file. SIGTERM (a logout) while that box is open ends it
+# as at any other time, with status 0.
 source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_program_dir
@@ -28,3 +29,9 @@ written="$(find "$E2E_WORK" -path "$XDG_RUNTIME_DIR" -prune -o \
     \( -iname '*.ini' -o -iname '*.dat' -o -name pwned \) -print)"
 [[ -z "$written" ]] || e2e_fail "files appeared: $written"
 e2e_assert_eq "QuorixW" "$(ls -A "$E2E_PROG_DIR")" "program directory contents"
+
+e2e_start "$missing"
+e2e_wait_window '^ｴﾗｰ$' >/dev/null
+kill -TERM "$E2E_PROG_PID"
+e2e_wait_exit
+e2e_assert_eq 0 "$E2E_EXIT_CODE" "exit status after SIGTERM with the box open"
