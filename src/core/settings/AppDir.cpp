@@ -12,11 +12,6 @@
 namespace quorix {
 namespace {
 
-bool& CreatedThisRun() {
-    static bool created = false;
-    return created;
-}
-
 std::string HomeDir() {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
@@ -38,11 +33,8 @@ std::string UserDataDir() {
     else
         return {};
     std::string dir = base + "/QuorixW/";
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(dir, ec);
     // A failure shows when a file is written.
-    if (MakePrivateFolders(dir) == 0 && !existed)
-        CreatedThisRun() = true;
+    MakePrivateFolders(dir);
     return dir;
 }
 
@@ -69,10 +61,6 @@ std::string ResolveAppDir(const std::string& programFile) {
         return dir;
     const std::string user = UserDataDir();
     return user.empty() ? dir : user;
-}
-
-bool AppDirCreatedThisRun() {
-    return CreatedThisRun();
 }
 
 std::string DefaultDataFileName(const std::string& programFile, const std::string& appDir) {

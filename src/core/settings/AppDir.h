@@ -9,10 +9,6 @@ namespace quorix {
 // ~/.local/share/QuorixW/), created user-only (0700) when missing.
 std::string ResolveAppDir(const std::string& programFile);
 
-// True once ResolveAppDir has created the per-user data directory in this run: the first
-// start of an installed program for this user.
-bool AppDirCreatedThisRun();
-
 // The file name of the program's desktop entry, "<application id>.desktop".
 std::string DesktopEntryName();
 
