@@ -26,6 +26,7 @@
 #include "platform/WindowPlace.h"
 #include "platform/WindowState.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -150,6 +151,8 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
         FClipboard, [this] { PickTimerTimer(); }, this);
     PickTimer->setObjectName(QStringLiteral("PickTimer"));
     PickTimer->setInterval(100);
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ShowUnsavedMark(); });
 
     InputForm = new TInputForm(this);
     InputForm->SetOnRefused([this] { FPrompt.Beep(); });

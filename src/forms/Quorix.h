@@ -420,6 +420,9 @@ private:
     void BuildKeys();
     void LayoutGrid();
     void CentreOver(QWidget* label, const QWidget* frame);
+    // Marks the caption while edits are unsaved (DataEdited); run as the event loop falls
+    // idle, whichever handler changed the flag.
+    void ShowUnsavedMark();
     void SetCaptionForFile();
     void WriteSettings();
     // The values the save step writes to the settings file, as the window has them now.

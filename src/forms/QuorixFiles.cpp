@@ -43,6 +43,21 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 void TQuorixForm::SetCaptionForFile() {
     setWindowTitle(QStringLiteral("QuorixWin - ") + FileNamePart(DataFileName));
+    ShowUnsavedMark();
+}
+
+void TQuorixForm::ShowUnsavedMark() {
+    // "QuorixWin - *members.dat" while edits are unsaved: the mark goes before the file's
+    // name, so that the caption still begins as always.
+    static const QString head = QStringLiteral("QuorixWin - ");
+    const QString title = windowTitle();
+    if (!title.startsWith(head))
+        return; // no file yet
+    const bool marked = title.mid(head.size()).startsWith(QLatin1Char('*'));
+    if (marked == DataEdited)
+        return;
+    setWindowTitle(DataEdited ? head + QLatin1Char('*') + title.mid(head.size())
+                              : head + title.mid(head.size() + 1));
 }
 
 LoadResult TQuorixForm::LoadWithStartLoad(const LoadProgress& progress) {

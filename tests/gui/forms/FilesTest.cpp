@@ -4,7 +4,9 @@
 #include "core/settings/IniGT.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -66,6 +68,27 @@ private slots:
         QVERIFY(bytes.find("changed") != std::string::npos);
         QVERIFY(!s.F->DataEdited);
         QVERIFY(!s.F->StampChanged);
+    }
+
+    // While edits are unsaved the caption marks the file's name, as the event loop falls
+    // idle after the change; the save takes the mark away.
+    void unsavedEditsMarkTheCaption() {
+        Started s;
+        auto idle = [] {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        idle();
+        QCOMPARE(s.F->windowTitle(), QStringLiteral("QuorixWin - data.dat"));
+        s.F->Store.RecordAt(0).SetMemo(2, "changed");
+        s.F->DataEdited = true;
+        idle();
+        QCOMPARE(s.F->windowTitle(), QStringLiteral("QuorixWin - *data.dat"));
+        s.P.Prompt.AnswerBox(BoxAnswer::Yes);
+        QCOMPARE(s.F->SaveFile(), SaveOutcome::Done);
+        idle();
+        QCOMPARE(s.F->windowTitle(), QStringLiteral("QuorixWin - data.dat"));
     }
 
     void answeringNoKeepsTheFileAndTheFlags() {
