@@ -140,7 +140,7 @@ void TQuorixForm::ApplicationMinimize() {
     FMinimised = true;
     // Before start-up has shown the window, it is shown minimised then (ShowAtStart); in
     // resident mode Mini hides it instead.
-    if (isVisible() && !ResidentInTray())
+    if (isVisible() && !ResidentInTray() && !FWindowState->Minimise(*this))
         showMinimized();
     Mini();
 }

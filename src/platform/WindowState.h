@@ -21,6 +21,9 @@ public:
     // A window of the program is the active one: asked a moment after BringToFront, it tells
     // whether the desktop let the program come forward.
     virtual bool InFront() const;
+    // Minimises the window where the desktop does nothing with the toolkit's own request;
+    // false when the toolkit's request is the way (the caller then makes it).
+    virtual bool Minimise(QWidget& /*window*/) { return false; }
 };
 
 // The X11 form on the xcb platform; for a native Wayland window, sway's in a sway session

@@ -32,10 +32,25 @@ wl_spawn "$E2E_ARTEFACTS/foot2.log" foot --app-id=wl-second --title=wl-second sh
 e2e_poll "$E2E_TIMEOUT" "the other window on workspace 2" wl_focused_is wl-second
 binding_show "on another workspace"
 
-# --toggle in front minimises (sway shows a minimised window as it was, Qt keeps it
-# minimised); the binding restores it and brings it forward.
+# --toggle in front minimises: sway keeps no minimised windows, so the window goes into its
+# scratchpad (out of sight); the binding brings it back and forward.
+program_put_away() {
+    wl_run swaymsg -t get_tree -r | "$E2E_PYTHON" -c '
+import json, sys
+pid = int(sys.argv[1])
+def walk(n, ws):
+    if n.get("type") == "workspace":
+        ws = n.get("name")
+    if n.get("pid") == pid and str(n.get("name", "")).startswith("QuorixWin"):
+        sys.exit(0 if ws == "__i3_scratch" and not n.get("visible") else 1)
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c, ws)
+walk(json.load(sys.stdin), None)
+sys.exit(1)
+' "$E2E_PROG_PID"
+}
 wl_run swaymsg exec "$E2E_PROG --toggle" >/dev/null
-sleep 1
+e2e_poll "$E2E_TIMEOUT" "--toggle to put the window out of sight" program_put_away
 wl_focus_other
 binding_show "minimised"
 

@@ -53,7 +53,29 @@ public:
         TryFocus(QPointer<QWidget>(window.window()), request, kRetries);
     }
 
+    // sway has no minimised windows: the scratchpad is its place for a window put away. The
+    // focus command of BringToFront shows it from there.
+    bool Minimise(QWidget& window) override {
+        ++FRequest; // a focus still being retried would undo it
+        const qint64 id = Container(*window.window());
+        if (id < 0)
+            return false;
+        std::string reply;
+        if (RunSwayCommand("[con_id=" + std::to_string(id) + "] move scratchpad", reply))
+            return true;
+        std::fprintf(stderr, "QuorixW: sway did not put the window away: %s\n", reply.c_str());
+        return false;
+    }
+
 private:
+    static qint64 Container(const QWidget& window) {
+        std::string tree;
+        if (!GetSwayTree(tree))
+            return -1;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(tree));
+        return FindContainer(doc.object(), ::getpid(), window.windowTitle());
+    }
+
     void TryFocus(QPointer<QWidget> window, int request, int triesLeft) {
         if (!window || request != FRequest || !window->isVisible())
             return;
@@ -65,11 +87,7 @@ private:
     }
 
     static bool Focus(const QWidget& window) {
-        std::string tree;
-        if (!GetSwayTree(tree))
-            return false;
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(tree));
-        const qint64 id = FindContainer(doc.object(), ::getpid(), window.windowTitle());
+        const qint64 id = Container(window);
         if (id < 0)
             return false;
         std::string reply;
