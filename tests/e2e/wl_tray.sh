@@ -35,8 +35,8 @@ path="/StatusNotifierItem"
 # The tip names the data file, as on X11.
 wl_bus_get "$service" "$path" org.kde.StatusNotifierItem ToolTip | grep -q 'QuorixW - members.dat' ||
     e2e_fail "the item's tip: $(wl_bus_get "$service" "$path" org.kde.StatusNotifierItem ToolTip)"
-sleep 0.5
-wl_has_program_window && e2e_fail "the resident start showed a window: $(wl_program_windows)"
+no_window() { ! wl_has_program_window; }
+e2e_hold 1 "no window shown by the resident start" no_window
 e2e_screenshot in-tray >/dev/null
 
 # A left click on the icon, as the bar sends it.
