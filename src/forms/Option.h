@@ -1,8 +1,8 @@
 #pragma once
 // The options dialog: how the program starts (normal, minimised, resident in the tray), the
-// global hot key's modifiers and key, and whether the program starts at login. It is made once at
-// start-up, loaded then from the main form, and shows what was last left in it at every later
-// opening.
+// global hot key's modifiers and key, and whether the program starts at login. It is made
+// once at start-up, loaded then from the main form, and shows what was last left in it at
+// every later opening (the start at login excepted, which is read again each time).
 #include <QDialog>
 
 class QButtonGroup;
