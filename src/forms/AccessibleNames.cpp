@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -70,6 +71,8 @@ void NameOptionFields(TOptionForm& dialog) {
     dialog.HotKeySetCombo->view()->setAccessibleName(dialog.Label1->text());
     dialog.HotKeyEdit->setAccessibleName(QStringLiteral("HOT KEYのキー"));
     dialog.HotKeyEdit->setAccessibleDescription(dialog.HotKeyEdit->toolTip());
+    dialog.LoginStartCheck->setAccessibleName(dialog.LoginStartCheck->text());
+    dialog.LoginStartCheck->setAccessibleDescription(dialog.LoginStartCheck->toolTip());
 }
 
 void TabToCheckedButton(QButtonGroup& group) {

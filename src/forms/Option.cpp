@@ -1,12 +1,14 @@
 #include "forms/Option.h"
 #include "forms/AccessibleNames.h"
 
+#include "core/desktop/Autostart.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/ControlFactory.h"
 #include "forms/Quorix.h"
 #include "platform/WindowPlace.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -56,7 +58,7 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Option設定"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(232, 163);
+    setFixedSize(232, 183);
     move(256, 235);
     setFont(FormFont(QStringLiteral("ＭＳ Ｐゴシック"), 12, false));
 
@@ -106,9 +108,18 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
             HotKeyEdit->setText(upper);
     });
 
-    OptionOK = MakeButton(this, "OptionOK", QStringLiteral("OK"), QRect(44, 132, 60, 20));
+    // Made before the buttons: Tab reaches it after the key field, as it is read.
+    LoginStartCheck = new QCheckBox(QStringLiteral("ﾛｸﾞｲﾝ時に起動"), this);
+    LoginStartCheck->setObjectName(QStringLiteral("LoginStartCheck"));
+    LoginStartCheck->setGeometry(8, 124, 217, 18);
+    if (InFlatpakSandbox()) {
+        LoginStartCheck->setEnabled(false);
+        LoginStartCheck->setToolTip(QStringLiteral("ｻﾝﾄﾞﾎﾞｯｸｽ内では設定できません"));
+    }
+
+    OptionOK = MakeButton(this, "OptionOK", QStringLiteral("OK"), QRect(44, 152, 60, 20));
     OptionCancel =
-        MakeButton(this, "OptionCancel", QStringLiteral("CANCEL"), QRect(128, 132, 60, 20));
+        MakeButton(this, "OptionCancel", QStringLiteral("CANCEL"), QRect(128, 152, 60, 20));
     OptionOK->setDefault(true);
     connect(OptionOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(OptionCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -141,6 +152,11 @@ void TOptionForm::FormCreate(const TQuorixForm& main) {
     const int flag = main.HotKeyModFlag;
     HotKeySetCombo->setCurrentIndex(flag >= 0 && flag <= 3 ? flag : -1);
     HotKeyEdit->setText(HotKeyText(main.HotKeyDefKey));
+    LoadLoginStart();
+}
+
+void TOptionForm::LoadLoginStart() {
+    LoginStartCheck->setChecked(LoginStartCheck->isEnabled() && AutostartEnabled(AutostartFile()));
 }
 
 void TOptionForm::showEvent(QShowEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
-// The options dialog: how the program starts (normal, minimised, resident in the tray) and
-// the global hot key's modifiers and key. It is made once at start-up, loaded then from the
-// main form, and shows what was last left in it at every later opening.
+// The options dialog: how the program starts (normal, minimised, resident in the tray), the
+// global hot key's modifiers and key, and whether the program starts at login. It is made
+// once at start-up, loaded then from the main form, and shows what was last left in it at
+// every later opening (the start at login excepted, which is read again each time).
 #include <QDialog>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -27,12 +29,19 @@ public:
     int GroupIndex() const;
     void SetGroupIndex(int index);
 
+    // Ticks the start-at-login box as the autostart folder has it now.
+    void LoadLoginStart();
+
     QGroupBox* OptionGroupe = nullptr;
     QButtonGroup* OptionItems = nullptr;
     QLabel* Label1 = nullptr;
     QComboBox* HotKeySetCombo = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* HotKeyEdit = nullptr;
+    // Ticked when the program's autostart entry is there and enabled: read from the system
+    // at each opening, not kept in the settings. Disabled in a sandbox, where an entry
+    // written from inside would start nothing.
+    QCheckBox* LoginStartCheck = nullptr;
     QPushButton* OptionOK = nullptr;
     QPushButton* OptionCancel = nullptr;
 

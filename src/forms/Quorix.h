@@ -157,6 +157,10 @@ public:
     void OptionSetClick();
     // Steps 2 to 6 of the options dialog's OK.
     void ApplyOptionForm();
+    // The start-at-login box of the options dialog: the autostart entry is written when
+    // ticked (unless already as wanted) and removed when not; a failure is told in a box
+    // and leaves the folder as it was.
+    void ApplyLoginStart();
     void FormDestroy();
 
     // --- keyboard (QuorixKeys.cpp)

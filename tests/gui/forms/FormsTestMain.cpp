@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     // Recovery files of the tests' data go to a folder of their own, not the user's.
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", state.path().toUtf8());
+    // So is the start-at-login entry the options dialog reads and writes.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     quorix::InstallFontSubstitutes();
     int failed = 0;
     for (auto* make :

@@ -209,6 +209,11 @@ private slots:
                     radios << w->objectName();
             QCOMPARE(radios, QStringList{QStringLiteral("OptionItem%1").arg(checked)});
         }
+        // The rest in reading order: the hot key, the start at login, the buttons.
+        QStringList stops = Names(TabStops(&option));
+        stops.removeFirst();
+        QCOMPARE(stops, (QStringList{"HotKeySetCombo", "HotKeyEdit", "LoginStartCheck", "OptionOK",
+                                     "OptionCancel"}));
     }
 
     void shortcutsRunTheirCommands_data() {

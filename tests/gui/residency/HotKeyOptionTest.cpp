@@ -3,15 +3,20 @@
 #include "ResidencyTestSupport.h"
 
 #include "components/InvalidOperation.h"
+#include "core/desktop/Autostart.h"
+#include "core/settings/AppDir.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 
 using namespace quorix;
@@ -29,6 +34,28 @@ QString Registered(const RecordingHotKey& k) {
     if (it == k.Keys.end())
         return QStringLiteral("none");
     return QStringLiteral("%1+%2").arg(it->second.first).arg(it->second.second, 0, 16);
+}
+
+// A configuration folder of the test's own for its life: the autostart entry lives there.
+struct ConfigHome {
+    QTemporaryDir Dir;
+    QByteArray Old = qgetenv("XDG_CONFIG_HOME");
+    ConfigHome() { qputenv("XDG_CONFIG_HOME", Dir.path().toUtf8()); }
+    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", Old); }
+    std::string Autostart(const std::string& name = {}) const {
+        return Dir.path().toStdString() + "/autostart/" + name;
+    }
+};
+
+// The options dialog's answer: OK with the start-at-login box as `tick`; `seen` gets the
+// box as it was opened.
+std::function<void(QDialog&)> TickLoginStart(bool tick, bool* seen = nullptr) {
+    return [tick, seen](QDialog& d) {
+        auto& option = static_cast<TOptionForm&>(d);
+        if (seen)
+            *seen = option.LoginStartCheck->isChecked();
+        option.LoginStartCheck->setChecked(tick);
+    };
 }
 
 } // namespace
@@ -260,6 +287,66 @@ private slots:
         f.ApplyOptionForm();
         QTest::qWait(20);
         QVERIFY(p.Prompt.NoticeTexts().isEmpty());
+    }
+
+    // Ticked and accepted, the start-at-login box writes the autostart entry for the
+    // program; unticked, it removes ours and no other. The box shows what the folder holds.
+    void loginStartWritesAndRemovesTheAutostartEntry() {
+        ConfigHome home;
+        ResidentProgram p;
+        TQuorixForm& f = p.Start();
+        const std::string entry = AutostartFile();
+        QCOMPARE(entry, home.Autostart(DesktopEntryName()));
+        QVERIFY(!p.Options->LoginStartCheck->isChecked());
+        bool seen = true;
+        p.Prompt.AnswerModal(true, TickLoginStart(true, &seen));
+        f.OptionSetClick();
+        QVERIFY(!seen);
+        QCOMPARE(ReadAll(entry), AutostartEntryText(p.Path("QuorixW")));
+
+        WriteAll(home.Autostart("other.desktop"), "[Desktop Entry]\nExec=other\n");
+        p.Prompt.AnswerModal(false, TickLoginStart(false, &seen));
+        f.OptionSetClick();
+        QVERIFY(seen);
+        QVERIFY(std::filesystem::exists(entry)); // cancelled: left as it was
+
+        p.Prompt.AnswerModal(true, TickLoginStart(false, &seen));
+        f.OptionSetClick();
+        QVERIFY(seen);
+        QVERIFY(!std::filesystem::exists(entry));
+        QCOMPARE(ReadAll(home.Autostart("other.desktop")),
+                 std::string("[Desktop Entry]\nExec=other\n"));
+
+        // A hidden entry is not ticked; ticking it writes it anew.
+        WriteAll(entry, "[Desktop Entry]\nHidden=true\n");
+        p.Prompt.AnswerModal(true, TickLoginStart(true, &seen));
+        f.OptionSetClick();
+        QVERIFY(!seen);
+        QCOMPARE(ReadAll(entry), AutostartEntryText(p.Path("QuorixW")));
+        QVERIFY(p.Prompt.BoxTexts().isEmpty());
+        QCOMPARE(p.Prompt.Unexpected(), 0);
+    }
+
+    // A folder that cannot be written is told in a box; the rest of the dialog applies.
+    void aFailedLoginStartIsToldAndTheRestApplies() {
+        ConfigHome home;
+        WriteAll(home.Autostart().substr(0, home.Autostart().size() - 1), "not a folder");
+        ResidentProgram p;
+        TQuorixForm& f = p.Start();
+        p.Prompt.AnswerBox(BoxAnswer::Ok);
+        p.Prompt.AnswerModal(true, [](QDialog& d) {
+            auto& option = static_cast<TOptionForm&>(d);
+            option.LoginStartCheck->setChecked(true);
+            option.HotKeySetCombo->setCurrentIndex(1);
+        });
+        f.OptionSetClick();
+        const QStringList boxes = p.Prompt.BoxTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("ﾛｸﾞｲﾝ時の起動を設定できません\n")),
+                 qPrintable(boxes.first()));
+        QCOMPARE(ReadAll(home.Autostart().substr(0, home.Autostart().size() - 1)),
+                 std::string("not a folder"));
+        QCOMPARE(Registered(p.HotKey), QStringLiteral("4+41"));
     }
 
     void closingReleasesTheHotKey() {
