@@ -36,7 +36,9 @@ more_passes() { (($(wl_passes | wc -l) > passes_before)); }
 e2e_poll "$E2E_TIMEOUT" "the pass of an unmarked offer" more_passes
 passes_before="$(wl_passes | wc -l)"
 wl_offer "secret abc00001 pw" x-kde-passwordManagerHint=secret
-sleep 0.3
+# Were the secret read, its pass would come within this while.
+no_more_passes() { (($(wl_passes | wc -l) == passes_before)); }
+e2e_hold 1 "no pass of the secret copy" no_more_passes
 wl_copy "after abc00002 it"
 e2e_poll "$E2E_TIMEOUT" "the pass after the secret" more_passes
 e2e_assert_eq "known 1 ABC00002" "$(wl_passes | tail -n +$((passes_before + 1)))" \
