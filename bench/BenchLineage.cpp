@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -59,8 +60,10 @@ void SaveWithLineage(benchmark::State& state) {
 }
 BENCHMARK(SaveWithLineage)->Name("LineageSave/recorded")->Unit(benchmark::kMillisecond);
 
-// The same two saves taken in turns, so that a busy machine slows both alike: the counter
-// "ratio" is the time with lineage over the time without.
+// The same two saves taken in turns, so that a busy machine slows both alike, the first of
+// each turn changing from turn to turn (a save pays for the write-back of the one before
+// it): the counter "ratio" is the median over the turns of the time with lineage over the
+// time without.
 void SavesInTurns(benchmark::State& state) {
     Folder dir;
     TIdStore store;
@@ -74,25 +77,31 @@ void SavesInTurns(benchmark::State& state) {
         expected[i] = SaveOverVersion(paths[i], records, {}).Placed;
         expected[i] = SaveOverVersion(paths[i], records, expected[i]).Placed;
     }
-    double with = 0, without = 0;
+    std::vector<double> ratios;
+    int turn = 0;
     for (auto _ : state) {
-        for (const int i : {0, 1}) {
+        double took[2] = {0, 0};
+        for (const int k : {0, 1}) {
+            const int i = (turn + k) % 2;
             SetLineageOffForTesting(i == 0);
             const auto start = std::chrono::steady_clock::now();
             const SaveRoundResult r = SaveOverVersion(paths[i], records, expected[i]);
-            const double took =
+            took[i] =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            (i == 1 ? with : without) += took;
             expected[i] = r.Placed;
         }
+        ++turn;
+        if (took[0] > 0)
+            ratios.push_back(took[1] / took[0]);
     }
     SetLineageOffForTesting(false);
-    state.counters["ratio"] = without > 0 ? with / without : 0;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 BENCHMARK(SavesInTurns)
     ->Name("LineageSaveInTurns/both")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(12);
+    ->Iterations(16);
 
 // The hash alone over a full data file's bytes, beside copying them.
 std::string FullFileBytes() {

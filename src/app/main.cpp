@@ -215,6 +215,15 @@ int main(int argc, char** argv) {
     const quorix::WatchChoice watch = ChooseClipboard(waylandClipboard);
 
     quorix::TQuorixApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("QUORIX_TRACE_PICK")) {
+        // Which watch and window system this start took: the first thing to know when copies
+        // go unseen on some desktop.
+        std::fprintf(stderr, "QuorixW watch %s window %s\n",
+                     watch.UseWayland && waylandClipboard ? waylandClipboard->ProtocolName()
+                                                          : "qt-clipboard",
+                     qPrintable(QGuiApplication::platformName()));
+        std::fflush(stderr);
+    }
     // Later starts reach this one from now on; their requests wait for the main window.
     quorix::TInstanceRequests requests;
     instance.OnRequest = [&requests](const quorix::InstanceRequest& r) { requests.Take(r); };

@@ -220,7 +220,9 @@ e2e_start() {
     (($#)) && shown="$(printf ' %q' "$@")"
     e2e_log "start: QuorixW$shown"
     E2E_PROG_LOG="$E2E_ARTEFACTS/program.log"
-    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb exec "$E2E_PROG" "$@") >>"$E2E_PROG_LOG" 2>&1 &
+    # The program's trace (its watch and window system, every pass) stays in the log.
+    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb QUORIX_TRACE_PICK=1 exec "$E2E_PROG" "$@") \
+        >>"$E2E_PROG_LOG" 2>&1 &
     E2E_PROG_PID=$!
     E2E_PIDS+=("$E2E_PROG_PID")
 }

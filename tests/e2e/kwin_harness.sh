@@ -40,6 +40,7 @@ kwin_setup() {
     mkdir -m 700 "$runtime"
     cp "$QUORIXW_BIN" "$E2E_WORK/program/QuorixW"
     cp "$(command -v kwin_wayland)" "$E2E_WORK/program/kwin_wayland"
+    cp "$E2E_HERE/kwin_screenshot.py" "$E2E_WORK/program/kwin_screenshot.py"
     if [[ -n "${WL_FAKE_KEY_BIN:-}" ]]; then
         cp "$WL_FAKE_KEY_BIN" "$E2E_WORK/program/wl_fake_key"
     fi
@@ -64,7 +65,10 @@ kwin_setup() {
 
     # KWin, software rendering; its session child writes Xwayland's display and lives as
     # long as KWin does.
+    # Screenshots are asked of KWin on the bus (kwin_screenshot.py): grim needs a protocol
+    # KWin does not offer.
     e2e_spawn "$E2E_ARTEFACTS/kwin.log" "${WL_AS[@]}" env -i "${WL_ENV[@]}" KWIN_COMPOSE=Q \
+        KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
         ${KWIN_ENV[@]+"${KWIN_ENV[@]}"} \
         "$E2E_WORK/program/kwin_wayland" --virtual --xwayland --no-lockscreen \
         --socket wayland-kwin --width 1280 --height 1024 --exit-with-session \
@@ -73,6 +77,27 @@ kwin_setup() {
     WL_ENV+=(WAYLAND_DISPLAY=wayland-kwin DISPLAY="$(cat "$runtime/xdisplay")"
         XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland)
     e2e_log "KWin up: $("$E2E_WORK/program/kwin_wayland" --version 2>/dev/null), X display $(cat "$runtime/xdisplay")"
+}
+
+# Screenshots through KWin's own screenshot interface (the workspace, as the user sees it)
+# where KWin offers it; KWin 5.27 compositing in software does not, and then the program's
+# windows on Xwayland are saved one by one (NAME.png the first, NAME-2.png ...): what the
+# program showed, if not where.
+e2e_screenshot() {
+    local out="$E2E_ARTEFACTS/$1.png" shot="$E2E_WORK/program/shot.png" win n=1
+    # Taken as the session's user, in a folder of theirs, then moved to the artefacts.
+    if wl_run timeout 20 python3 "$E2E_WORK/program/kwin_screenshot.py" "$shot" \
+        2>>"$E2E_ARTEFACTS/screenshot.log"; then
+        mv "$shot" "$out"
+    else
+        for win in $(kwin_x xdotool search --onlyvisible --pid "$E2E_PROG_PID" 2>/dev/null); do
+            ((n == 1)) || out="$E2E_ARTEFACTS/$1-$n.png"
+            kwin_x timeout 15 import -window "$win" "$shot" 2>>"$E2E_ARTEFACTS/screenshot.log" &&
+                mv "$shot" "$out"
+            n=$((n + 1))
+        done
+    fi
+    echo "$E2E_ARTEFACTS/$1.png"
 }
 
 # kwin_start ARGS...: the program as a Plasma session starts it (no QT_QPA_PLATFORM).

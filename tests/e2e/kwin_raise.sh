@@ -14,6 +14,7 @@ kwin_other kother1
 wl_copy "seen abc00001 today"
 e2e_poll "$E2E_TIMEOUT" "the pass of the known ID" wl_passed "known 1 ABC00001"
 e2e_poll "$E2E_TIMEOUT" "the pick to bring the window forward" kwin_active_is_program
+e2e_screenshot picked >/dev/null
 
 kwin_other kother2
 wl_run env -u XDG_ACTIVATION_TOKEN timeout 10 "$E2E_PROG" --show >>"$E2E_ARTEFACTS/second.log" 2>&1 ||

@@ -50,8 +50,9 @@ for i in $(seq 1 "$COUNT"); do
 done
 took_ms=$((($(date +%s%N) - started) / 1000000))
 e2e_log "$COUNT texts picked in ${took_ms} ms ($((took_ms / COUNT)) ms a text)"
-# Time for a late second pass of any text to show.
-sleep 1
+# A late second pass of any text would show within this while.
+no_pass_twice() { [[ -z "$(grep -a '^QuorixW pass ' "$E2E_PROG_LOG" | grep -ao 'XYZ[0-9]\{5\}' | sort | uniq -d)" ]]; }
+e2e_hold 1 "no text passed twice" no_pass_twice
 rss_after="$(rss_kb)"
 e2e_log "resident memory after: ${rss_after} kB"
 

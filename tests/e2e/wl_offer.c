@@ -1,8 +1,8 @@
-/* wl_offer TEXT [TYPE=VALUE...]: puts TEXT on the Wayland clipboard as a clipboard manager
- * does (wlr data-control, so no focus is needed), offered as UTF-8 text together with the
- * extra types given, each served with its VALUE (x-kde-passwordManagerHint=secret marks a
- * password manager's copy). Serves until another copy replaces it. Exit status 1 when the
- * compositor offers no data-control. */
+/* wl_offer TEXT [TYPE=VALUE...] [--no-text]: puts TEXT on the Wayland clipboard as a clipboard
+ * manager does (wlr data-control, so no focus is needed), offered as UTF-8 text together with
+ * the extra types given, each served with its VALUE (x-kde-passwordManagerHint=secret marks a
+ * password manager's copy); with --no-text, offered as the extra types alone. Serves until
+ * another copy replaces it. Exit status 1 when the compositor offers no data-control. */
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <stdio.h>
@@ -93,8 +93,13 @@ int main(int argc, char** argv) {
     struct zwlr_data_control_source_v1* source =
         zwlr_data_control_manager_v1_create_data_source(manager);
     zwlr_data_control_source_v1_add_listener(source, &source_listener, NULL);
+    int text = 1;
     for (int i = 2; i < argc; ++i) {
         char type[256];
+        if (strcmp(argv[i], "--no-text") == 0) {
+            text = 0;
+            continue;
+        }
         const char* eq = strchr(argv[i], '=');
         size_t n = eq ? (size_t)(eq - argv[i]) : strlen(argv[i]);
         if (n >= sizeof type)
@@ -103,9 +108,11 @@ int main(int argc, char** argv) {
         type[n] = 0;
         zwlr_data_control_source_v1_offer(source, type);
     }
-    zwlr_data_control_source_v1_offer(source, "text/plain;charset=utf-8");
-    zwlr_data_control_source_v1_offer(source, "text/plain");
-    zwlr_data_control_source_v1_offer(source, "UTF8_STRING");
+    if (text) {
+        zwlr_data_control_source_v1_offer(source, "text/plain;charset=utf-8");
+        zwlr_data_control_source_v1_offer(source, "text/plain");
+        zwlr_data_control_source_v1_offer(source, "UTF8_STRING");
+    }
     struct zwlr_data_control_device_v1* device =
         zwlr_data_control_manager_v1_get_data_device(manager, seat);
     zwlr_data_control_device_v1_set_selection(device, source);

@@ -14,7 +14,9 @@ wl_start --platform wayland "$data"
 e2e_poll "$E2E_TIMEOUT" "the program's main window" wl_has_main_window
 e2e_poll "$E2E_TIMEOUT" "the program's empty copy" wl_paste_is ""
 wl_focus_other
-sleep 0.5
+# Were the copy dropped with the focus, its text type would be gone within this while.
+offers_text() { wl_run timeout 5 wl-paste --list-types 2>/dev/null | grep -q '^text/plain'; }
+e2e_hold 1 "the program's copy stays offered when the focus moves" offers_text
 types="$(wl_run timeout 5 wl-paste --list-types 2>&1 || true)"
 e2e_log "offered with foot in front: $(tr '\n' ' ' <<<"$types")"
 grep -q '^text/plain' <<<"$types" || e2e_fail "the program's copy went with the focus: $types"

@@ -36,11 +36,30 @@ more_passes() { (($(wl_passes | wc -l) > passes_before)); }
 e2e_poll "$E2E_TIMEOUT" "the pass of an unmarked offer" more_passes
 passes_before="$(wl_passes | wc -l)"
 wl_offer "secret abc00001 pw" x-kde-passwordManagerHint=secret
-sleep 0.3
+# Were the secret read, its pass would come within this while.
+no_more_passes() { (($(wl_passes | wc -l) == passes_before)); }
+e2e_hold 1 "no pass of the secret copy" no_more_passes
 wl_copy "after abc00002 it"
 e2e_poll "$E2E_TIMEOUT" "the pass after the secret" more_passes
 e2e_assert_eq "known 1 ABC00002" "$(wl_passes | tail -n +$((passes_before + 1)))" \
     "the passes after the secret copy"
+
+# An offer whose one type is stray bytes, no type's name (as KWin 5.27 once announced the copy
+# that replaced the program's own): the program asks the compositor again, then gives up on
+# it, and the copies after it are read as ever.
+asked_again() { grep -ac '^QuorixW clipboard asks again' "$E2E_PROG_LOG" || true; }
+passes_before="$(wl_passes | wc -l)"
+wl_spawn "$E2E_ARTEFACTS/wl_offer_damaged.log" "$E2E_WORK/program/wl_offer" "bad abc00001" \
+    $'n\xdf\x8dU=x' --no-text
+asked_twice() { (($(asked_again) >= 2)); }
+e2e_poll "$E2E_TIMEOUT" "the program to ask again about the damaged offer" asked_twice
+asked_only_twice() { (($(asked_again) == 2)); }
+e2e_hold 1 "no more than two asks about one offer" asked_only_twice
+wl_copy "after abc00002 the damaged one"
+passes_since() { wl_passes | tail -n +$((passes_before + 1)); }
+passed_after_damaged() { passes_since | grep -qx "known 1 ABC00002"; }
+e2e_poll "$E2E_TIMEOUT" "the pass after the damaged offer" passed_after_damaged
+! passes_since | grep -q ABC00001 || e2e_fail "the damaged offer was read: $(passes_since)"
 
 wl_copy "新しい人 xyz01234 Taro です"
 e2e_poll "$E2E_TIMEOUT" "the pass of the new ID" wl_passed "new 1 XYZ01234"

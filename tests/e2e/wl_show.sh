@@ -30,8 +30,7 @@ second_start() {
 
 if [[ "$platform" == wayland ]]; then
     second_start "not-a-token-of-this-compositor"
-    sleep 1
-    wl_focused_is wl-other || e2e_fail "a made-up token took the focus: $(wl_focused)"
+    e2e_hold 1 "a made-up token takes no focus" wl_focused_is wl-other
 fi
 
 # Whether sway's exec gives a token: a child of sway's writes what it got. (What sway runs is

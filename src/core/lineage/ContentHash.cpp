@@ -66,8 +66,16 @@ void ContentHasher::Update(const void* data, std::size_t n) {
         Stripe(FPending.data());
         FPendingLen = 0;
     }
-    for (; n >= 32; n -= 32, p += 32)
-        Stripe(p);
+    // The lanes live in locals across the stripes: the input is bytes, which may alias any
+    // member, so working on the members would store and load them again at every stripe.
+    std::uint64_t a = FLanes[0], b = FLanes[1], c = FLanes[2], d = FLanes[3];
+    for (; n >= 32; n -= 32, p += 32) {
+        a = Round(a, Load64(p));
+        b = Round(b, Load64(p + 8));
+        c = Round(c, Load64(p + 16));
+        d = Round(d, Load64(p + 24));
+    }
+    FLanes = {a, b, c, d};
     std::memcpy(FPending.data(), p, n);
     FPendingLen = n;
 }

@@ -6,9 +6,11 @@
 #include "core/store/PathParts.h"
 #include "core/store/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +117,37 @@ std::string ReadLimited(const std::string& path) {
     return bytes;
 }
 
+// Adds `line` at the end of the lineage file `path` whose bytes were `was`: one write and
+// one data sync, where replacing the whole file costs three waits on the disk (the new
+// file's sync, the rename, the folder's sync). Only a whole, unchanged file of this user's
+// is added to; false leaves it to be written whole. A line cut short by a crash is the last
+// and has no line end: the next save then writes the file whole, without it.
+bool AppendLine(const std::string& path, const std::string& was, const std::string& line) {
+    const std::string_view magic = kLineageMagic;
+    if (was.size() < magic.size() || was.compare(0, magic.size(), magic) != 0 ||
+        was.back() != '\n' || was.size() + line.size() > kLineageFileLimit)
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+              static_cast<std::size_t>(st.st_size) == was.size();
+    std::size_t done = 0;
+    while (ok && done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    if (ok)
+        ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 void ReadFolder(const std::string& folder, const std::string& dataName,
                 std::vector<LineageEntry>& out) {
     DIR* d = ::opendir(folder.c_str());
@@ -145,30 +178,34 @@ std::string LineageWriterOf(const std::string& dataName, const std::string& file
     return IsWriterId(writer) ? writer : std::string();
 }
 
+std::string LineageLine(const LineageEntry& e) {
+    std::string s = e.Version.Hex();
+    s += '\t';
+    if (e.Parents.empty())
+        s += '-';
+    for (std::size_t i = 0; i < e.Parents.size(); ++i) {
+        if (i)
+            s += ',';
+        s += e.Parents[i].Hex();
+    }
+    s += '\t' + std::to_string(e.Time) + '\t' + e.Writer + '\t';
+    if (e.Placed.Exists)
+        s += std::to_string(e.Placed.Device) + '.' + std::to_string(e.Placed.Inode) + '.' +
+             std::to_string(e.Placed.Size) + '.' + std::to_string(e.Placed.ModifiedSec) + '.' +
+             std::to_string(e.Placed.ModifiedNsec);
+    else
+        s += '-';
+    for (const HeldBytes& h : e.Held)
+        if (PlainName(h.Backup))
+            s += '\t' + h.Version.Hex() + '@' + h.Backup;
+    s += '\n';
+    return s;
+}
+
 std::string LineageBytes(const std::vector<LineageEntry>& entries) {
     std::string s = kLineageMagic;
-    for (const LineageEntry& e : entries) {
-        s += e.Version.Hex();
-        s += '\t';
-        if (e.Parents.empty())
-            s += '-';
-        for (std::size_t i = 0; i < e.Parents.size(); ++i) {
-            if (i)
-                s += ',';
-            s += e.Parents[i].Hex();
-        }
-        s += '\t' + std::to_string(e.Time) + '\t' + e.Writer + '\t';
-        if (e.Placed.Exists)
-            s += std::to_string(e.Placed.Device) + '.' + std::to_string(e.Placed.Inode) + '.' +
-                 std::to_string(e.Placed.Size) + '.' + std::to_string(e.Placed.ModifiedSec) + '.' +
-                 std::to_string(e.Placed.ModifiedNsec);
-        else
-            s += '-';
-        for (const HeldBytes& h : e.Held)
-            if (PlainName(h.Backup))
-                s += '\t' + h.Version.Hex() + '@' + h.Backup;
-        s += '\n';
-    }
+    for (const LineageEntry& e : entries)
+        s += LineageLine(e);
     return s;
 }
 
@@ -220,7 +257,12 @@ IoResult RecordLineage(const std::string& dataFile, const std::string& folder,
         return r;
     }
     const std::string path = folder + "/" + LineageFileName(NameOf(dataFile), entry.Writer);
-    std::vector<LineageEntry> entries = ParseLineage(ReadLimited(path));
+    const std::string was = ReadLimited(path);
+    std::vector<LineageEntry> entries = ParseLineage(was);
+    // The reading takes the newest kLineageKept; the file itself is let grow a little.
+    const auto lines = static_cast<std::size_t>(std::count(was.begin(), was.end(), '\n'));
+    if (lines < 1 + kLineageKept + kLineageSlack && AppendLine(path, was, LineageLine(entry)))
+        return r;
     entries.push_back(entry);
     if (entries.size() > kLineageKept)
         entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(kLineageKept));

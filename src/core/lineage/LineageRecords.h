@@ -3,9 +3,9 @@
 // the hashes of the version(s) it was made from (two for a merge), when and by whom, and the
 // backups known to hold versions' bytes. Each writer keeps its own file in the backup folder,
 // "NAME.lineage.WRITER", written only by that writer and replaced whole (temporary file,
-// sync, rename), so a sync tool carries it to every machine and never meets it changed on
-// two sides. A data file without records, or versions written before them, merge as before
-// lineage: without a known base.
+// sync, rename) or added to at its end (one line, synced), so a sync tool carries it to every
+// machine and never meets it changed on two sides. A data file without records, or versions written
+// before them, merge as before lineage: without a known base.
 //
 // The file is text: the line "QuorixW lineage 1", then one line per version, oldest first,
 // fields separated by tabs:
@@ -30,6 +30,9 @@ namespace quorix {
 inline constexpr const char* kLineageMagic = "QuorixW lineage 1\n";
 // The versions a writer's file keeps (the oldest go first).
 inline constexpr std::size_t kLineageKept = 1000;
+// A writer's file grows by a line a save up to this many versions past kLineageKept, and is
+// then written whole again with the newest kLineageKept.
+inline constexpr std::size_t kLineageSlack = 100;
 // The largest lineage file read.
 inline constexpr std::size_t kLineageFileLimit = 4u << 20;
 
@@ -56,6 +59,7 @@ std::string LineageWriterOf(const std::string& dataName, const std::string& file
 // The text of `entries`, and the reading of it (never fails: what does not read is skipped;
 // at most kLineageKept entries are taken, the newest).
 std::string LineageBytes(const std::vector<LineageEntry>& entries);
+std::string LineageLine(const LineageEntry& entry);
 std::vector<LineageEntry> ParseLineage(std::string_view bytes);
 
 // The records of every writer of `dataFile`, from both backup folders (beside it and in the
@@ -66,7 +70,8 @@ std::vector<LineageEntry> ReadAllLineage(const std::string& dataFile);
 std::vector<LineageEntry> ReadOwnLineage(const std::string& dataFile, const std::string& writer);
 
 // Adds `entry` to this writer's file in `folder` (a backup folder of `dataFile`: a real folder
-// of this user's, else nothing is written), dropping the oldest past kLineageKept. Ok, or
+// of this user's, else nothing is written), dropping the oldest past kLineageKept when
+// the file is written whole. Ok, or
 // the failure (the data file is not touched either way).
 IoResult RecordLineage(const std::string& dataFile, const std::string& folder,
                        const LineageEntry& entry);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -100,6 +101,21 @@ void DestroyProxy(wl_proxy* proxy, uint32_t destructor) {
                            WL_MARSHAL_FLAG_DESTROY);
 }
 
+// A type's name as clients give them (a MIME type, an X11 target): printable ASCII without
+// spaces. Anything else is not a name any client offered: KWin 5.27 was seen to announce, for
+// the copy that replaced a source of ours, one "type" of stray bytes and no other.
+bool IsTypeName(const std::string& type) {
+    if (type.empty() || type.size() > 255)
+        return false;
+    for (const char c : type)
+        if (c <= ' ' || c > '~')
+            return false;
+    return true;
+}
+
+// How often in a row a damaged offer makes the client ask the compositor again.
+constexpr int kMostAsksAgain = 2;
+
 void CloseFd(int& fd) {
     if (fd >= 0)
         ::close(fd);
@@ -133,6 +149,8 @@ struct DataControlClient::Impl {
     std::string SourceText;
     bool Finished = false;
     unsigned long long Generation = 0; // own selections made so far
+    int AskedAgain = 0;                // damaged offers in a row answered by asking again
+    bool Trace = false;                // QUORIX_TRACE_PICK: what is asked again is told
 
     // The reading under way: of the hint (then the text may follow) or of the text.
     struct Reading {
@@ -294,6 +312,7 @@ struct DataControlClient::Impl {
     }
 
     void Finish(SelectionText result) {
+        AskedAgain = 0; // the next damaged offer may be asked about again
         const unsigned long long generation = Read.From->Generation;
         CloseFd(Read.Fd);
         DropOffer(Read.From);
@@ -315,10 +334,46 @@ struct DataControlClient::Impl {
             } else if (const char* type = TextType(*o)) {
                 if (BeginRead(o, type, false))
                     return;
+            } else if (Damaged(*o) && AskedAgain < kMostAsksAgain) {
+                // Its text may well be there: a new device is sent the seat's selection again.
+                ++AskedAgain;
+                if (Trace)
+                    std::fprintf(stderr,
+                                 "QuorixW clipboard asks again: an offer of %zu types, "
+                                 "not all of them names of types\n",
+                                 o->Types.size());
+                DropOffer(o);
+                RenewDevice();
+                continue;
             }
             Read.From = o;
             Finish(SelectionText{});
         }
+    }
+
+    static bool Damaged(const struct Offer& o) {
+        return std::any_of(o.Types.begin(), o.Types.end(),
+                           [](const std::string& t) { return !IsTypeName(t); });
+    }
+
+    // Replaces the data device by a new one: the compositor sends a new device the seat's
+    // selection at once. Offers announced to the old one go with it; our own selection stays
+    // the seat's.
+    void RenewDevice() {
+        for (Offer* o : Announced)
+            DropOffer(o);
+        Announced.clear();
+        DestroyProxy(Device, kDeviceDestroy);
+        MakeDevice();
+    }
+
+    void MakeDevice() {
+        Device = wl_proxy_marshal_flags(Manager, kManagerGetDevice, Proto->Device,
+                                        wl_proxy_get_version(Manager), 0, nullptr, Seat);
+        static const DeviceListener device{&Impl::OnDataOffer, &Impl::OnSelectionEvent,
+                                           &Impl::OnFinished, &Impl::OnPrimarySelection};
+        wl_proxy_add_listener(
+            Device, reinterpret_cast<void (**)(void)>(const_cast<DeviceListener*>(&device)), this);
     }
 
     static const char* TextType(const struct Offer& o) {
@@ -469,14 +524,8 @@ std::unique_ptr<DataControlClient> DataControlClient::Connect(const char* displa
         static_cast<wl_proxy*>(wl_registry_bind(impl->Registry, name, impl->Proto->Manager, 1));
     impl->Seat = static_cast<wl_proxy*>(
         wl_registry_bind(impl->Registry, impl->SeatName, &wl_seat_interface, 1));
-    impl->Device =
-        wl_proxy_marshal_flags(impl->Manager, kManagerGetDevice, impl->Proto->Device,
-                               wl_proxy_get_version(impl->Manager), 0, nullptr, impl->Seat);
-    static const DeviceListener device{&Impl::OnDataOffer, &Impl::OnSelectionEvent,
-                                       &Impl::OnFinished, &Impl::OnPrimarySelection};
-    wl_proxy_add_listener(impl->Device,
-                          reinterpret_cast<void (**)(void)>(const_cast<DeviceListener*>(&device)),
-                          impl.get());
+    impl->MakeDevice();
+    impl->Trace = std::getenv("QUORIX_TRACE_PICK") != nullptr;
     impl->WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (impl->WakeFd < 0) {
         why = "no event descriptor";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace quorix;
@@ -213,6 +214,26 @@ TEST(Lineage, AWriterFileKeepsItsNewestEntries) {
     const auto own = ReadOwnLineage(path, "0123456789abcdef");
     ASSERT_EQ(own.size(), kLineageKept);
     EXPECT_EQ(own.back().Version, H(static_cast<int>(kLineageKept) + 4));
+    // A save adds one line; past the slack the file is written whole with the newest.
+    const std::string file =
+        BackupFolder(path) + "/" + LineageFileName("IDHANDLE.DAT", "0123456789abcdef");
+    const auto lines = [&] {
+        const std::string t = ReadAll(file);
+        return static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n'));
+    };
+    EXPECT_EQ(lines(), 1 + kLineageKept + 5);
+    for (int i = 0; i < static_cast<int>(kLineageSlack); ++i)
+        ASSERT_TRUE(RecordLineage(path, BackupFolder(path), E(5000 + i, {})).Ok());
+    EXPECT_LE(lines(), 1 + kLineageKept + kLineageSlack);
+    EXPECT_EQ(ReadOwnLineage(path, "0123456789abcdef").back().Version,
+              H(5000 + static_cast<int>(kLineageSlack) - 1));
+    // A line cut short by a crash: the next save writes the file whole, without it.
+    WriteAll(file, ReadAll(file) + H(7).Hex() + "\t-\t12");
+    ASSERT_TRUE(RecordLineage(path, BackupFolder(path), E(6000, {})).Ok());
+    const auto healed = ReadOwnLineage(path, "0123456789abcdef");
+    ASSERT_EQ(healed.size(), kLineageKept);
+    EXPECT_EQ(healed.back().Version, H(6000));
+    EXPECT_EQ(ReadAll(file), LineageBytes(healed));
     // Not into a link or a file where the folder should be.
     const std::string other = dir.File("other.dat");
     std::filesystem::create_symlink(dir.Path(), BackupFolder(other));
