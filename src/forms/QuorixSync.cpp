@@ -141,9 +141,8 @@ void TQuorixForm::KeepDataOverUnloadable(const LoadResult& r, const FileStamp& n
 }
 
 void TQuorixForm::ReloadFromDisk(std::vector<TIdRecord> theirs, const FileStamp& stamp) {
-    const std::vector<TIdRecord> ours = StoreRecords(Store);
-    const MergeResult m = MergeRecords(&ours, ours, theirs);
-    if (RemovesMany(m.Removed.size(), ours.size())) {
+    const MergeResult m = FDocument.ReloadEffect(theirs);
+    if (FDocument.RemovesManyHere(m)) {
         // A copy cut short (a sync tool, a full disk elsewhere) is a valid file: it is taken
         // only when the user says so; by default the data here stay and it is kept aside.
         FPrompt.Beep();
@@ -151,7 +150,7 @@ void TQuorixForm::ReloadFromDisk(std::vector<TIdRecord> theirs, const FileStamp&
             BoxKind::Warning,
             QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
                 QStringLiteral("]は他で変更され、%1件のうち%2件のIDがなくなっています:\r\n")
-                    .arg(ours.size())
+                    .arg(Store.Count())
                     .arg(m.Removed.size()) +
                 RemovedLines(m) +
                 QStringLiteral("\r\nはい: 今のﾃﾞｰﾀを使い、他で変更されたﾌｧｲﾙはﾊﾞｯｸｱｯﾌﾟに残します。"
@@ -173,7 +172,7 @@ void TQuorixForm::KeepDataOverOtherVersion(std::vector<TIdRecord> theirs, const 
 
 void TQuorixForm::MergeOnArrival(std::vector<TIdRecord> theirs, const FileStamp& stamp) {
     const MergeResult m = FDocument.MergeWith(theirs);
-    const bool many = RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
+    const bool many = FDocument.RemovesManyHere(m);
     if (many && !AgreeToRemovals(m, QStringLiteral("今のﾃﾞｰﾀを使い、他で変更されたﾌｧｲﾙは"
                                                    "ﾊﾞｯｸｱｯﾌﾟに残します。"))) {
         KeepDataOverOtherVersion(std::move(theirs), stamp);
@@ -197,7 +196,7 @@ bool TQuorixForm::MergeWithDisk() {
         return false;
     }
     const MergeResult m = FDocument.MergeWith(theirs);
-    const bool many = RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
+    const bool many = FDocument.RemovesManyHere(m);
     if (many && !AgreeToRemovals(m, QStringLiteral("保存をやめます。")))
         return false;
     FDocument.ApplyMerge(m, std::move(theirs), r.Stamp);

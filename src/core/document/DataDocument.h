@@ -140,6 +140,12 @@ public:
     // The merge of `theirs` into the records here, with the base kept at the last load or
     // save (or at the last merge).
     MergeResult MergeWith(const std::vector<TIdRecord>& theirs) const;
+    // What loading `theirs` instead of the records here (nothing unsaved) would remove: the
+    // merge of the two with the records here as their base.
+    MergeResult ReloadEffect(const std::vector<TIdRecord>& theirs) const;
+    // The merge removes many of the records here (RemovesMany): taken only when the user
+    // says so.
+    bool RemovesManyHere(const MergeResult& m) const;
     // Takes a merge: its records replace these (still unsaved where they were), and the
     // version merged in (`theirs`, found as `stamp`) is the base of the next merge.
     void ApplyMerge(const MergeResult& m, std::vector<TIdRecord> theirs, const FileStamp& stamp);

@@ -69,6 +69,15 @@ MergeResult DataDocument::MergeWith(const std::vector<TIdRecord>& theirs) const 
     return MergeRecords(&base, Store, theirs);
 }
 
+MergeResult DataDocument::ReloadEffect(const std::vector<TIdRecord>& theirs) const {
+    const std::vector<TIdRecord> ours = StoreRecords(Store);
+    return MergeRecords(&ours, ours, theirs);
+}
+
+bool DataDocument::RemovesManyHere(const MergeResult& m) const {
+    return RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
+}
+
 void DataDocument::ApplyMerge(const MergeResult& m, std::vector<TIdRecord> theirs,
                               const FileStamp& stamp) {
     Replacing();
