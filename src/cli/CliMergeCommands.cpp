@@ -1,11 +1,10 @@
 // merge and backups: folding another copy of the data file in, and the kept copies.
 #include "cli/CliCommands.h"
+#include "core/document/DataDocument.h"
 #include "core/lineage/ContentHash.h"
-#include "core/merge/ConflictCopies.h"
 #include "core/merge/DataFileUpdate.h"
 #include "core/merge/RecordMerge.h"
 #include "core/merge/RecoveryMerge.h"
-#include "core/settings/IniGT.h"
 #include "core/store/Backups.h"
 #include "core/store/DataFile.h"
 #include "core/store/PathParts.h"
@@ -122,11 +121,14 @@ int MergeRecoveryFile(CliContext& ctx, const std::string& file, const std::strin
 
 // Every sync tool's conflict copy of `file` merged in, and moved into its backup folder.
 int MergeConflictCopiesOf(CliContext& ctx, const std::string& file, bool allowShrink) {
-    if (TIdStore probe; LoadDataFile(file, probe).Status != IoStatus::Ok) {
-        std::fprintf(ctx.Err, "%s\n", DataFileProblem(file, LoadDataFile(file, probe)).c_str());
+    // The file as the window has it: loaded whole, or told why not.
+    DataDocument doc;
+    doc.FileName = file;
+    if (const LoadResult r = doc.Load(); r.Status != IoStatus::Ok) {
+        std::fprintf(ctx.Err, "%s\n", DataFileProblem(file, r).c_str());
         return 1;
     }
-    const auto merges = MergeConflictCopies(file, DataIniName(file), !allowShrink);
+    const auto merges = doc.MergeConflictCopies(!allowShrink);
     if (merges.empty()) {
         std::fprintf(ctx.Err, "ﾃﾞｰﾀﾌｧｲﾙ[%s]の競合ｺﾋﾟｰはありません。\n", file.c_str());
         return 0;

@@ -33,6 +33,7 @@ void DataFileWatch::Watch(const std::string& path) {
         FWatcher.removePaths(FWatcher.directories());
     FFile = file;
     FFolder = folder;
+    QTimer::singleShot(0, this, &DataFileWatch::Watching);
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(folder))

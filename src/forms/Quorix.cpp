@@ -11,6 +11,7 @@
 #include "core/settings/StartFile.h"
 #include "forms/ControlFactory.h"
 #include "forms/Cp932Edit.h"
+#include "forms/DataFileWatch.h"
 #include "forms/EditIn.h"
 #include "forms/IdListView.h"
 #include "forms/LongWork.h"
@@ -139,6 +140,13 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
         SetHandleComboIndex(-1);
     });
     Store.SetObserver(FBridge);
+    FWatch = new DataFileWatch(this);
+    connect(FWatch, &DataFileWatch::Changed, this, &TQuorixForm::DataFileChangedOnDisk);
+    connect(FWatch, &DataFileWatch::Changed, this, &TQuorixForm::MergeConflictCopiesOnDisk);
+    // Conflict copies left while the program was not watching.
+    connect(FWatch, &DataFileWatch::Watching, this, &TQuorixForm::MergeConflictCopiesOnDisk);
+    FDocument.SetWatch(FWatch);
+    FDocument.SetObserver(this);
 
     BuildToolBar();
     BuildRecordArea();

@@ -2,15 +2,17 @@
 // The main window: the store with its two lists, the record grid, the tool bar, the context
 // menus, the settings file in use and the steps that load, save and switch data files.
 // The handlers keep their design names; the work they share with other front ends lives in
-// the core. Sources: Quorix.cpp (construction and lifecycle), QuorixFiles.cpp (loading,
-// saving, switching), QuorixBrowse.cpp (record display), QuorixRecords.cpp (registering,
-// editing, deleting), QuorixSearch.cpp (search panel and searches), QuorixTitles.cpp
-// (memo titles and the copy menu), QuorixResidency.cpp (minimise, restore, the tray icon),
-// QuorixHotKey.cpp (hot key, options dialog), QuorixHelp.cpp (help and About),
-// QuorixKeys.cpp (Tab order and shortcuts),
+// the core. The data file itself (records, load, save, merges, recovery) is the document
+// (core/document/DataDocument.h): the form observes it and asks the user what it cannot. Sources:
+// Quorix.cpp (construction and lifecycle), QuorixFiles.cpp (loading, saving, switching),
+// QuorixBrowse.cpp (record display), QuorixRecords.cpp (registering, editing, deleting),
+// QuorixSearch.cpp (search panel and searches), QuorixTitles.cpp (memo titles and the copy menu),
+// QuorixResidency.cpp (minimise, restore, the tray icon), QuorixHotKey.cpp (hot key, options
+// dialog), QuorixHelp.cpp (help and About), QuorixKeys.cpp (Tab order and shortcuts),
 // QuorixPick.cpp (the clipboard watch, bulk registration, log pick), QuorixConvert.cpp
 // (DOS list conversion), QuorixRecovery.cpp (unsaved work kept on disk), QuorixConflicts.cpp
 // (a merge's conflicts and a record's earlier values).
+#include "core/document/DataDocument.h"
 #include "core/pick/ResultList.h"
 #include "core/settings/IniGT.h"
 #include "core/store/DataFile.h"
@@ -101,8 +103,12 @@ enum class SaveOutcome {
     Failed,    // the data file could not be written (reported; the flags stay set)
 };
 
-class TQuorixForm : public QWidget {
+class TQuorixForm : public QWidget, private DocumentObserver {
     Q_OBJECT
+    // The data file in use: the records, the file, its saves, merges and recovery. First, as
+    // the state below refers into it.
+    DataDocument FDocument;
+
 public:
     // Builds the window and its controls as designed; FormCreate does the rest.
     explicit TQuorixForm(const FormEnv& env, QWidget* parent = nullptr);
@@ -307,10 +313,11 @@ public:
     bool PickPaused() const { return FPickPauses > 0; }
 
     // --- state of the main unit
-    std::string AppDir;       // with a trailing "/"
-    std::string DataFileName; // empty while new data has no name
-    bool DataEdited = false;
-    bool StampChanged = false;
+    DataDocument& Document() { return FDocument; }
+    std::string AppDir;                             // with a trailing "/"
+    std::string& DataFileName = FDocument.FileName; // empty while new data has no name
+    bool& DataEdited = FDocument.Edited;
+    bool& StampChanged = FDocument.StampChanged;
     bool PickStampPending = false;
     // The 16 x 16 mark of a result line whose ID was new when the line was made; white is
     // its transparent colour. Made at start-up, freed on closing.
@@ -318,7 +325,7 @@ public:
     Bytes LastClipText;
     int HotKeyModFlag = 0;
     char HotKeyDefKey = 'A';
-    TIdStore Store;
+    TIdStore& Store = FDocument.Store;
     TIniGT IniFile;
     // The lines of SearchGetList: the last search's or the last pick's results.
     ResultList Results;
@@ -431,8 +438,6 @@ private:
     void WriteSettings();
     // The values the save step writes to the settings file, as the window has them now.
     SaveStepSettings CurrentSaveStepSettings();
-    // The data as loaded or saved now is the base of the next merge; the file is watched.
-    void KeepMergeBase();
     // Merges the file on disk into the data here (base: the journal Store keeps) and shows the
     // result; false when the file on disk does not load (told).
     bool MergeWithDisk();
@@ -442,7 +447,10 @@ private:
     void ReloadFromDisk(std::vector<TIdRecord> theirs, const FileStamp& stamp);
     void MergeOnArrival(std::vector<TIdRecord> theirs, const FileStamp& stamp);
     void KeepDataOverOtherVersion(std::vector<TIdRecord> theirs, const FileStamp& stamp);
-    void ApplyMerge(const MergeResult& m, std::vector<TIdRecord> theirs, const FileStamp& stamp);
+    // The view keeps its record when a reload or a merge replaces the records.
+    void RecordsReplacing() override;
+    void RecordsReplaced() override;
+    Bytes FReplacedSelection;
     bool AgreeToRemovals(const MergeResult& m, const QString& cancelMeans);
     void ReportMerge(const MergeResult& m, bool removalsTold);
     // Saves the data over the data file under the writers' lock; a version that another
@@ -463,25 +471,11 @@ private:
     int FStartShow = 1;
     bool FProgramSelect = false;
     bool FClickRefreshed = false;
-    // The data file as it was loaded or last saved, to tell a change made by another program.
-    FileStamp FDataStamp;
+    // The data file's watch, the document's.
     class DataFileWatch* FWatch = nullptr;
-    // The file on disk that could not be loaded again, told once.
-    FileStamp FUnloadableStamp;
     // Another look at the data file soon: while it is missing (a sync tool's two-step
     // replace), or while a modal box waits for the user.
     QTimer* FSyncRetry = nullptr;
-    int FMissingLooks = 0;  // looks at a missing file so far
-    bool FGoneTold = false; // the user was told that the file is gone
-    // Conflict copies that could not be merged, told once.
-    std::set<std::string> FToldConflictCopies;
-    // A write of the data failed: the next save asks first, also for stamps alone, so that
-    // the user can still close without them.
-    bool FAskBeforeWrite = false;
-    // How the loading of the file in use ended when it was not read whole: refused as no data
-    // file of this program (somebody else's file), or a read failure (records after it not
-    // read). Such a file is replaced only when the user says so. Ok otherwise.
-    IoStatus FLoadShortfall = IoStatus::Ok;
 
     StoreListModel* FIdModel = nullptr;
     StoreListModel* FHandleModel = nullptr;
@@ -507,7 +501,7 @@ private:
     bool FCloseAccepted = false;
     // A file that a save-as must not write: the output of the conversion under way.
     std::string FSaveRefusedTarget;
-    // The recovery file's timer and what it last wrote (QuorixRecovery.cpp).
+    // The recovery file's clock (QuorixRecovery.cpp); the document keeps the file.
     class RecoveryKeeper* FRecovery = nullptr;
     RecoveryKeeper& Keeper();
     // Something the recovery file does not show yet (or shows that is no longer so).

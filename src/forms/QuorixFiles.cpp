@@ -1,7 +1,5 @@
 // The main window's data files: loading, the save step, save-as, switching and new data.
 #include "core/settings/SettingsCatalogue.h"
-#include "core/store/BackgroundLoad.h"
-#include "core/store/Backups.h"
 #include "core/store/DataFile.h"
 #include "core/store/FileNameCase.h"
 #include "core/text/Cp932Codec.h"
@@ -61,15 +59,8 @@ void TQuorixForm::ShowUnsavedMark() {
 }
 
 LoadResult TQuorixForm::LoadWithStartLoad(const LoadProgress& progress) {
-    // The start-up file may already be read: only the first load looks, and takes the
-    // records when they are of this file and read by now. Else the reading is given up (its
-    // records freed) and the file read here, without waiting for a low-priority thread.
-    const std::shared_ptr<BackgroundLoad> early = std::move(FStartLoad);
-    if (early && early->Path() == DataFileName && early->Ready())
-        return early->TakeInto(Store);
-    if (early)
-        early->Abandon();
-    return LoadDataFile(DataFileName, Store, progress);
+    // The start-up file may already be read: only the first load looks.
+    return FDocument.Load(progress, std::move(FStartLoad));
 }
 
 void TQuorixForm::LoadFileSeq() {
@@ -94,11 +85,6 @@ void TQuorixForm::LoadFileSeq() {
         };
     }
     const LoadResult r = LoadWithStartLoad(progress);
-    FDataStamp = r.Stamp;
-    KeepMergeBase();
-    FLoadShortfall = r.Status == IoStatus::NotDataFile || r.Status == IoStatus::ReadError
-                         ? r.Status
-                         : IoStatus::Ok;
     switch (r.Status) {
     case IoStatus::Ok:
         SetCaptionForFile();
@@ -172,14 +158,10 @@ void TQuorixForm::DataReload(const std::string& name) {
     auto* splash = new TQuorixWinSplash;
     QuorixWinSplash = splash;
     splash->ShowAndPaint();
-    Store.AllDataClear();
     PickTimer->stop();
     // The flags told about the data just left; the new file starts unchanged.
-    DataEdited = false;
-    StampChanged = false;
-    FAskBeforeWrite = false;
+    FDocument.Switch(name);
     FMinimised = false;
-    DataFileName = name;
     NewFileLoad();
     if (Store.Count() > 0) {
         SetIDlistIndex(0);
@@ -235,19 +217,19 @@ SaveOutcome TQuorixForm::SaveFile() {
     WriteSettings();
     if (!DataEdited && !StampChanged)
         return SaveOutcome::Done;
-    if (DataEdited || FAskBeforeWrite) {
+    if (DataEdited || FDocument.AskBeforeWrite) {
         FPrompt.Beep();
         if (FPrompt.MessageBox(BoxKind::Confirmation,
                                QStringLiteral("ﾃﾞｰﾀが編集されています。　書き換えますか？"),
                                BoxButtons::YesNo) != BoxAnswer::Yes)
             return SaveOutcome::Declined;
     }
-    if (FLoadShortfall != IoStatus::Ok && FileExists(DataFileName)) {
+    if (FDocument.LoadShortfall != IoStatus::Ok && FileExists(DataFileName)) {
         const QString name = PathText(DataFileName);
         FPrompt.Beep();
         if (FPrompt.MessageBox(
                 BoxKind::Warning,
-                FLoadShortfall == IoStatus::NotDataFile
+                FDocument.LoadShortfall == IoStatus::NotDataFile
                     ? QStringLiteral("[") + name +
                           QStringLiteral(
                               "]はQuorixWinのﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙではありません。　上書きしますか？")
@@ -256,7 +238,7 @@ SaveOutcome TQuorixForm::SaveFile() {
                 BoxButtons::OkCancel) != BoxAnswer::Ok)
             return SaveOutcome::Cancelled;
     }
-    if (ChangedSince(DataFileName, FDataStamp)) {
+    if (FDocument.ChangedOnDisk()) {
         // Another program wrote the file since it was loaded or saved here: its changes are
         // merged into these (the default), or overwritten.
         FPrompt.Beep();
@@ -271,9 +253,7 @@ SaveOutcome TQuorixForm::SaveFile() {
             if (!MergeWithDisk())
                 return SaveOutcome::Cancelled;
         } else if (a == BoxAnswer::No) {
-            // The version the user saw is replaced (and kept as a backup); one that arrives
-            // after this answer is merged by the save.
-            FDataStamp = FileStamp::Of(DataFileName);
+            FDocument.OverwriteOnDisk();
         } else {
             return SaveOutcome::Cancelled;
         }
@@ -282,17 +262,12 @@ SaveOutcome TQuorixForm::SaveFile() {
     if (!r.Ok()) {
         // Both flags stay set, so the next save tries again, asking first.
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(r.Message), BoxButtons::Ok);
-        FAskBeforeWrite = true;
         // A write in place that failed part-way has changed the file itself: that change is
         // this program's, not another's, and the next save overwrites it without saying so.
-        FDataStamp = FileStamp::Of(DataFileName);
+        FDocument.SaveFailed();
         return SaveOutcome::Failed;
     }
-    DataEdited = false;
-    StampChanged = false;
-    FAskBeforeWrite = false;
-    FLoadShortfall = IoStatus::Ok;
-    KeepMergeBase();
+    FDocument.Saved();
     return SaveOutcome::Done;
 }
 
@@ -324,11 +299,7 @@ bool TQuorixForm::RenameSaveSeq() {
     }
     IniFile.SetFileName(DataIniName(DataFileName));
     // The user has chosen this file and agreed to replace what is there.
-    FDataStamp = FileStamp::Of(DataFileName);
-    FAskBeforeWrite = false;
-    FLoadShortfall = IoStatus::Ok;
-    DataEdited = false;
-    StampChanged = true;
+    FDocument.SaveAs(DataFileName);
     const SaveOutcome saved = SaveFile();
     SetCaptionForFile();
     return saved == SaveOutcome::Done;
@@ -406,7 +377,7 @@ void TQuorixForm::NewFileCreateClick() {
     if (a == BoxAnswer::Ok) {
         DataFileName.clear();
         Store.AllDataClear();
-        KeepMergeBase();
+        FDocument.KeepBase();
         ClearMemo();
         setWindowTitle(QStringLiteral("QuorixWin - 新規データ"));
     }

@@ -1,25 +1,14 @@
-// The main window's save over a data file that other writers change too: under the writers'
-// lock, each version that another writer (a sync tool) puts in place while the save runs is
-// merged in and saved with the data; and sync tools' conflict copies of the data file, merged
-// in as they appear.
-#include "core/merge/ConflictCopies.h"
-#include "core/merge/RecordMerge.h"
-#include "core/settings/IniGT.h"
-#include "core/store/SaveRound.h"
-#include "core/store/WriterLock.h"
+// The main window's save over a data file that other writers change too, as the document does
+// it (each version that another writer puts in place while the save runs is merged in and
+// saved with the data), and what it tells; and sync tools' conflict copies of the data file,
+// merged in as they appear.
 #include "core/text/Cp932Codec.h"
 #include "forms/Quorix.h"
 
 #include <QStringList>
 
-#include <cerrno>
-
 namespace quorix {
 namespace {
-
-// A save that keeps meeting new versions gives up after this many rounds.
-constexpr int kSaveRounds = 5;
-constexpr std::chrono::seconds kLockWait{10};
 
 QString IdText(const Bytes& id) {
     return QString::fromUtf8(DecodeCp932(id));
@@ -28,58 +17,26 @@ QString IdText(const Bytes& id) {
 } // namespace
 
 SaveResult TQuorixForm::SaveOverDisk() {
-    WriterLock lock;
-    // A folder that cannot be opened cannot be written either: the save says so in its words.
-    if (const int err = lock.Acquire(DataFileName, kLockWait); err == ETIMEDOUT) {
-        SaveResult r;
-        r.Fail(IoStatus::WriteError, err, WriterLockMessage(DataFileName, err));
+    const DocumentSave r = FDocument.SaveOverDisk();
+    if (!r.Ok())
         return r;
+    if (!r.Unmerged.empty()) {
+        // Kept as a backup and named; the data here stay as saved.
+        FPrompt.MessageBox(BoxKind::Warning,
+                           QStringLiteral("保存中にﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
+                               QStringLiteral("]が他で置き換えられました。その版は[") +
+                               PathText(r.Unmerged) +
+                               QStringLiteral("]に残しましたが、合わせていません。"),
+                           BoxButtons::Ok);
+        return {};
     }
-    FileStamp expected = FDataStamp;
-    SaveLineage lineage; // a round after the first saves a merge: two versions are its parents
-    QStringList merged;
-    QStringList conflicts;
-    std::vector<MergeConflict> conflictList;
-    for (int round = 0;; ++round) {
-        const SaveRoundResult r = SaveOverVersion(DataFileName, Store, expected, lineage);
-        if (!r.Ok())
-            return r;
-        FDataStamp = r.Placed;
-        if (r.OtherVersion.empty())
-            break;
-        // Another writer put this version in place while the data were saved.
-        TIdStore other;
-        const LoadResult loaded = LoadDataFile(r.OtherVersion, other);
-        merged << PathText(r.OtherVersion);
-        if (!loaded.Ok() || round + 1 >= kSaveRounds) {
-            // Kept as a backup and named; the data here stay as saved.
-            FPrompt.MessageBox(BoxKind::Warning,
-                               QStringLiteral("保存中にﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
-                                   QStringLiteral("]が他で置き換えられました。その版は[") +
-                                   PathText(r.OtherVersion) +
-                                   QStringLiteral("]に残しましたが、合わせていません。"),
-                               BoxButtons::Ok);
-            return {};
-        }
-        std::vector<TIdRecord> theirs = StoreRecords(other);
-        other.AllDataClear();
-        MergeResult m;
-        {
-            const std::vector<TIdRecord> base = Store.BaseRecords();
-            m = MergeRecords(&base, Store, theirs);
-        }
-        for (const MergeConflict& c : m.Conflicts)
+    if (!r.Merged.empty()) {
+        QStringList merged;
+        for (const std::string& path : r.Merged)
+            merged << PathText(path);
+        QStringList conflicts;
+        for (const MergeConflict& c : r.Conflicts)
             conflicts << IdText(c.ID);
-        conflictList.insert(conflictList.end(), m.Conflicts.begin(), m.Conflicts.end());
-        // The data are the merge from now on; the next round saves them over this save's file.
-        ApplyMerge(m, std::move(theirs), r.Placed);
-        expected = r.Placed;
-        lineage = {};
-        if (r.OtherHash)
-            lineage.OtherParents.push_back(*r.OtherHash);
-    }
-    lock.Release();
-    if (!merged.isEmpty()) {
         QString text = QStringLiteral("保存中にﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
                        QStringLiteral("]が他で置き換えられたため、その内容と合わせて保存しました。"
                                       "\r\n置き換えられた版はﾊﾞｯｸｱｯﾌﾟにあります:\r\n") +
@@ -88,19 +45,19 @@ SaveResult TQuorixForm::SaveOverDisk() {
             text +=
                 QStringLiteral("\r\n次のIDは両方で違う変更があり、こちらの内容を残しました:\r\n") +
                 conflicts.join(QStringLiteral("\r\n"));
-        TellMerge(text, conflictList, false); // saved already: the flags are cleared next
+        TellMerge(text, r.Conflicts, false); // saved already: the flags are cleared next
     }
     return {};
 }
 
 void TQuorixForm::MergeConflictCopiesOnDisk() {
-    if (DataFileName.empty() || FindConflictCopies(DataFileName).empty())
+    if (!FDocument.HasConflictCopies())
         return;
     if (WaitsForLongWork(&TQuorixForm::MergeConflictCopiesOnDisk))
         return;
     QStringList lines;
     std::vector<MergeConflict> conflicts;
-    for (const ConflictMerge& m : MergeConflictCopies(DataFileName, DataIniName(DataFileName))) {
+    for (const ConflictMerge& m : FDocument.MergeConflictCopies()) {
         if (m.Merged) {
             QString line = PathText(m.Copy) + QStringLiteral(": 追加 %1, 変更 %2, 削除 %3")
                                                   .arg(m.Merge.Added)
@@ -116,7 +73,7 @@ void TQuorixForm::MergeConflictCopiesOnDisk() {
                                  m.Merge.Conflicts.end());
             }
             lines << line + QStringLiteral("\r\n  → ") + PathText(m.MovedTo);
-        } else if (FToldConflictCopies.insert(m.Copy).second) {
+        } else if (FDocument.FirstTellOf(m.Copy)) {
             lines << PathText(m.Copy) + QStringLiteral(": 合わせられません。 ") +
                          QString::fromUtf8(m.Message);
         }

@@ -4,11 +4,8 @@
 // file that does not load and a file that is gone are never taken silently: the data here are
 // kept and count as unsaved, so that the close asks and a save writes them back.
 #include "core/merge/RecordMerge.h"
-#include "core/store/Backups.h"
 #include "core/store/DataFile.h"
 #include "core/text/Cp932Codec.h"
-#include "core/text/Stamp.h"
-#include "forms/DataFileWatch.h"
 #include "forms/PickPause.h"
 #include "forms/Quorix.h"
 
@@ -19,10 +16,10 @@
 namespace quorix {
 namespace {
 
-// A missing data file is looked at again this often, this many times (three seconds), before
-// it counts as deleted: sync tools remove the file, then rename their new one to its name.
+// A missing data file is looked at again this often (the document counts the looks, three
+// seconds' worth) before it counts as deleted: sync tools remove the file, then rename their
+// new one to its name.
 constexpr int kMissingLookMs = 100;
-constexpr int kMissingLooks = 30;
 // While a modal box waits for the user, the change is looked at again this often.
 constexpr int kModalRetryMs = 500;
 // IDs listed by name in one message; the rest are counted.
@@ -54,21 +51,6 @@ QString RemovedLines(const MergeResult& m) {
 
 } // namespace
 
-void TQuorixForm::KeepMergeBase() {
-    Store.KeepBase();
-    FUnloadableStamp = {};
-    FGoneTold = false;
-    if (!FWatch) {
-        FWatch = new DataFileWatch(this);
-        connect(FWatch, &DataFileWatch::Changed, this, &TQuorixForm::DataFileChangedOnDisk);
-        connect(FWatch, &DataFileWatch::Changed, this,
-                &TQuorixForm::MergeConflictCopiesOnDisk);
-    }
-    FWatch->Watch(DataFileName);
-    // Conflict copies left while the program was not watching.
-    QTimer::singleShot(0, this, &TQuorixForm::MergeConflictCopiesOnDisk);
-}
-
 // Selects the record of `id` (or the first) and shows it, without stamping it as picked.
 static void ShowRecordOf(TQuorixForm& f, const Bytes& id) {
     int pos = id.empty() ? -1 : f.Store.FindID(id);
@@ -85,6 +67,14 @@ static void ShowRecordOf(TQuorixForm& f, const Bytes& id) {
     f.SetHandleComboIndex(node->HandleIndex);
 }
 
+void TQuorixForm::RecordsReplacing() {
+    FReplacedSelection = SelectedId(*this);
+}
+
+void TQuorixForm::RecordsReplaced() {
+    ShowRecordOf(*this, FReplacedSelection);
+}
+
 void TQuorixForm::DataFileChangedOnDisk() {
     // Loading again replaces the records that long work (and every dialog) may be using.
     if (WaitsForLongWork(&TQuorixForm::DataFileChangedOnDisk))
@@ -96,16 +86,20 @@ void TQuorixForm::DataFileChangedOnDisk() {
         FSyncRetry->setSingleShot(true);
         connect(FSyncRetry, &QTimer::timeout, this, &TQuorixForm::DataFileChangedOnDisk);
     }
-    const FileStamp now = FileStamp::Of(DataFileName);
-    if (!now.Exists) {
-        if (FDataStamp.Exists) // a file that was there, not one still to be made
-            DataFileMissing();
+    DiskLook look = FDocument.Look();
+    switch (look.Change) {
+    case DiskChange::None:
         return;
+    case DiskChange::Missing:
+        FSyncRetry->start(kMissingLookMs);
+        return;
+    case DiskChange::Gone:
+        DataFileMissing();
+        return;
+    case DiskChange::Unloadable:
+    case DiskChange::Changed:
+        break;
     }
-    FMissingLooks = 0;
-    FGoneTold = false;
-    if (now == FDataStamp || now == FUnloadableStamp)
-        return; // unchanged, or told already
     if (QApplication::activeModalWidget()) {
         // A box of a save or of another command waits for the user: not under its feet.
         FSyncRetry->start(kModalRetryMs);
@@ -113,29 +107,18 @@ void TQuorixForm::DataFileChangedOnDisk() {
     }
     // The questions below wait for the user; the clipboard watch and a second change wait.
     PickPause pause(*this);
-    TIdStore fresh;
-    const LoadResult r = LoadDataFile(DataFileName, fresh);
-    if (!r.Ok()) {
-        KeepDataOverUnloadable(r, now);
+    FDocument.LoadChange(look);
+    if (look.Change == DiskChange::Unloadable) {
+        KeepDataOverUnloadable(look.Load, look.Now);
         return;
     }
     if (DataEdited || StampChanged)
-        MergeOnArrival(StoreRecords(fresh), r.Stamp);
+        MergeOnArrival(std::move(look.Theirs), look.Load.Stamp);
     else
-        ReloadFromDisk(StoreRecords(fresh), r.Stamp);
+        ReloadFromDisk(std::move(look.Theirs), look.Load.Stamp);
 }
 
 void TQuorixForm::DataFileMissing() {
-    if (FMissingLooks < kMissingLooks) {
-        ++FMissingLooks;
-        FSyncRetry->start(kMissingLookMs);
-        return;
-    }
-    // Gone for good: the folder's watch tells when a file of that name comes again.
-    if (FGoneTold || Store.Empty())
-        return;
-    FGoneTold = true;
-    DataEdited = true;
     FPrompt.Beep();
     FPrompt.MessageBox(BoxKind::Warning,
                        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
@@ -145,16 +128,10 @@ void TQuorixForm::DataFileMissing() {
 }
 
 void TQuorixForm::KeepDataOverUnloadable(const LoadResult& r, const FileStamp& now) {
-    FUnloadableStamp = now;
     QString afterwards = QStringLiteral("今のﾃﾞｰﾀをそのまま使います。");
-    if (!Store.Empty()) {
-        // The data here are the good version: a save replaces the file that does not load
-        // without merging it, and keeps it as a backup.
-        FDataStamp = now;
-        DataEdited = true;
+    if (FDocument.KeepOverUnloadable(now))
         afterwards = QStringLiteral("今のﾃﾞｰﾀは未保存として扱い、保存する時に書き戻します"
                                     "(読み込めないﾌｧｲﾙはﾊﾞｯｸｱｯﾌﾟに残します)。");
-    }
     FPrompt.Beep();
     FPrompt.MessageBox(BoxKind::Warning,
                        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
@@ -164,9 +141,8 @@ void TQuorixForm::KeepDataOverUnloadable(const LoadResult& r, const FileStamp& n
 }
 
 void TQuorixForm::ReloadFromDisk(std::vector<TIdRecord> theirs, const FileStamp& stamp) {
-    const std::vector<TIdRecord> ours = StoreRecords(Store);
-    const MergeResult m = MergeRecords(&ours, ours, theirs);
-    if (RemovesMany(m.Removed.size(), ours.size())) {
+    const MergeResult m = FDocument.ReloadEffect(theirs);
+    if (FDocument.RemovesManyHere(m)) {
         // A copy cut short (a sync tool, a full disk elsewhere) is a valid file: it is taken
         // only when the user says so; by default the data here stay and it is kept aside.
         FPrompt.Beep();
@@ -174,7 +150,7 @@ void TQuorixForm::ReloadFromDisk(std::vector<TIdRecord> theirs, const FileStamp&
             BoxKind::Warning,
             QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
                 QStringLiteral("]は他で変更され、%1件のうち%2件のIDがなくなっています:\r\n")
-                    .arg(ours.size())
+                    .arg(Store.Count())
                     .arg(m.Removed.size()) +
                 RemovedLines(m) +
                 QStringLiteral("\r\nはい: 今のﾃﾞｰﾀを使い、他で変更されたﾌｧｲﾙはﾊﾞｯｸｱｯﾌﾟに残します。"
@@ -185,47 +161,33 @@ void TQuorixForm::ReloadFromDisk(std::vector<TIdRecord> theirs, const FileStamp&
             return;
         }
     }
-    const Bytes selected = SelectedId(*this);
-    LoadRecords(Store, theirs);
-    FDataStamp = stamp;
-    FLoadShortfall = IoStatus::Ok;
-    KeepMergeBase();
-    ShowRecordOf(*this, selected);
+    FDocument.Reload(theirs, stamp);
 }
 
 void TQuorixForm::KeepDataOverOtherVersion(std::vector<TIdRecord> theirs, const FileStamp& stamp) {
-    // The other version goes among the backups; the data here replace it at the next save,
-    // which sees it as the file already merged (the base), not as a change to merge again.
-    const IoResult kept = KeepBackup(DataFileName, CurrentClock().Now());
-    Store.KeepBase(std::move(theirs));
-    FDataStamp = stamp;
-    DataEdited = true;
+    const IoResult kept = FDocument.KeepOverOtherVersion(std::move(theirs), stamp);
     if (!kept.Ok())
         FPrompt.MessageBox(BoxKind::Error, QString::fromUtf8(kept.Message), BoxButtons::Ok);
 }
 
 void TQuorixForm::MergeOnArrival(std::vector<TIdRecord> theirs, const FileStamp& stamp) {
-    MergeResult m;
-    {
-        const std::vector<TIdRecord> base = Store.BaseRecords();
-        m = MergeRecords(&base, Store, theirs);
-    }
-    const bool many = RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
+    const MergeResult m = FDocument.MergeWith(theirs);
+    const bool many = FDocument.RemovesManyHere(m);
     if (many && !AgreeToRemovals(m, QStringLiteral("今のﾃﾞｰﾀを使い、他で変更されたﾌｧｲﾙは"
                                                    "ﾊﾞｯｸｱｯﾌﾟに残します。"))) {
         KeepDataOverOtherVersion(std::move(theirs), stamp);
         return;
     }
     // The result stays unsaved, as the edits here were.
-    ApplyMerge(m, std::move(theirs), stamp);
+    FDocument.ApplyMerge(m, std::move(theirs), stamp);
     if (!m.Conflicts.empty() || (!many && !m.Removed.empty()))
         ReportMerge(m, many);
 }
 
 bool TQuorixForm::MergeWithDisk() {
-    TIdStore disk;
-    const LoadResult r = LoadDataFile(DataFileName, disk);
-    if (!r.Ok()) {
+    std::vector<TIdRecord> theirs;
+    LoadResult r;
+    if (!FDocument.LoadFromDisk(theirs, r)) {
         FPrompt.MessageBox(BoxKind::Error,
                            QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ[") + PathText(DataFileName) +
                                QStringLiteral("]を読み込めないため、合わせられません。\r\n") +
@@ -233,32 +195,15 @@ bool TQuorixForm::MergeWithDisk() {
                            BoxButtons::Ok);
         return false;
     }
-    std::vector<TIdRecord> theirs = StoreRecords(disk);
-    MergeResult m;
-    {
-        const std::vector<TIdRecord> base = Store.BaseRecords();
-        m = MergeRecords(&base, Store, theirs);
-    }
-    const bool many = RemovesMany(m.Removed.size(), static_cast<std::size_t>(Store.Count()));
+    const MergeResult m = FDocument.MergeWith(theirs);
+    const bool many = FDocument.RemovesManyHere(m);
     if (many && !AgreeToRemovals(m, QStringLiteral("保存をやめます。")))
         return false;
-    ApplyMerge(m, std::move(theirs), r.Stamp);
+    FDocument.ApplyMerge(m, std::move(theirs), r.Stamp);
     DataEdited = true;
     if (!m.Conflicts.empty() || (!many && !m.Removed.empty()))
         ReportMerge(m, many);
     return true;
-}
-
-void TQuorixForm::ApplyMerge(const MergeResult& m, std::vector<TIdRecord> theirs,
-                             const FileStamp& stamp) {
-    const Bytes selected = SelectedId(*this);
-    LoadRecords(Store, m.Records);
-    ShowRecordOf(*this, selected);
-    // The file merged in is now the one this data replaces, and the base of the next merge:
-    // the records loaded are the merge result.
-    FDataStamp = stamp;
-    FUnloadableStamp = {};
-    Store.KeepBase(std::move(theirs));
 }
 
 bool TQuorixForm::AgreeToRemovals(const MergeResult& m, const QString& cancelMeans) {
