@@ -94,19 +94,38 @@ res_popup_window() {
     return 1
 }
 
-# res_tray_menu_pick ROW ROWS: opens the tray icon's menu with a real right click and
-# clicks its item ROW (1 at the top) of ROWS. (The accessibility bus does not show a menu
-# opened while the main window is hidden.)
+# res_tray_menu_pick ITEM: opens the tray icon's menu with a real right click and chooses
+# its ITEM-th item (1 at the top; separators not counted) with the keys, as a user without
+# a mouse would: a click at a height reckoned from the rows missed its item when the
+# machine was busy. (The accessibility bus does not show a menu opened while the main
+# window is hidden.)
 res_tray_menu_pick() {
-    local row="$1" rows="$2" icon menu geo w h
+    local item="$1" icon i before
     icon="$(res_tray_window)" || e2e_fail "no tray icon window to click"
+    # The menu is the popup that the click brings (another, the splash's or a tip's, may be
+    # up already: both say they are normal windows).
+    before=" $(res_popup_windows | tr '\n' ' ') "
     xdotool mousemove --sync --window "$icon" 4 4 click 3
-    e2e_poll "$E2E_TIMEOUT" "the tray menu" res_popup_window
-    menu="$(res_popup_window)"
-    geo="$(xdotool getwindowgeometry --shell "$menu")"
-    w="$(sed -n 's/^WIDTH=//p' <<<"$geo")"
-    h="$(sed -n 's/^HEIGHT=//p' <<<"$geo")"
-    xdotool mousemove --sync --window "$menu" $((w / 2)) $(((2 * row - 1) * h / (2 * rows))) click 1
+    res_new_popup() {
+        local w
+        for w in $(res_popup_windows); do [[ "$before" == *" $w "* ]] || return 0; done
+        return 1
+    }
+    e2e_poll "$E2E_TIMEOUT" "the tray menu" res_new_popup
+    # Down from a menu just opened takes its first item; Return runs the one taken.
+    for ((i = 0; i < item; i++)); do
+        xdotool key Down
+    done
+    xdotool key Return
+}
+
+# res_popup_windows: the program's visible popups (override-redirect windows), one a line.
+res_popup_windows() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$E2E_PROG_PID" '' 2>/dev/null || true); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$w"
+    done
+    return 0
 }
 
 # res_write_ini FILE LINES...: a settings file (CRLF lines, ASCII).

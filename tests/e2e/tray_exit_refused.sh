@@ -28,7 +28,7 @@ e2e_poll "$E2E_TIMEOUT" "Esc to minimise into the tray" res_not_shown "$win"
 # that comes earlier is merged at once on its arrival, and no question is left for the close).
 changed="ﾃﾞｰﾀﾌｧｲﾙ[$data]は他で変更されています。"$'\r\n'"はい: 他の変更と合わせて保存します。"$'\r\n'"いいえ: 他の変更を捨てて上書きします。"
 
-res_tray_menu_pick 4 4 # 終了 (under the pause item, a separator and 元のｻｲｽﾞに戻す)
+res_tray_menu_pick 3 # 終了 (under the pause item and 元のｻｲｽﾞに戻す)
 e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
 touch -d '-1 minute' "$data"
 e2e_press "push button" "はい(Y)"
@@ -39,7 +39,7 @@ still_in_tray() { e2e_running && res_tray_window >/dev/null; }
 e2e_hold 2 "the program running in the tray after the overwrite was refused" still_in_tray
 e2e_dump_data "$data" | grep -q '^XYZ01234' && e2e_fail "the refused save wrote the file"
 
-res_tray_menu_pick 4 4 # 終了 (under the pause item, a separator and 元のｻｲｽﾞに戻す)
+res_tray_menu_pick 3 # 終了 (under the pause item and 元のｻｲｽﾞに戻す)
 e2e_wait_a11y label "ﾃﾞｰﾀが編集されています。　書き換えますか？"
 touch -d '-2 minute' "$data"
 e2e_press "push button" "はい(Y)"
