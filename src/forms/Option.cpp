@@ -1,7 +1,6 @@
 #include "forms/Option.h"
 #include "forms/AccessibleNames.h"
 
-#include "core/desktop/Autostart.h"
 #include "core/text/Cp932Codec.h"
 #include "forms/ControlFactory.h"
 #include "forms/Quorix.h"
@@ -112,10 +111,6 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
     LoginStartCheck = new QCheckBox(QStringLiteral("ﾛｸﾞｲﾝ時に起動"), this);
     LoginStartCheck->setObjectName(QStringLiteral("LoginStartCheck"));
     LoginStartCheck->setGeometry(8, 124, 217, 18);
-    if (InFlatpakSandbox()) {
-        LoginStartCheck->setEnabled(false);
-        LoginStartCheck->setToolTip(QStringLiteral("ｻﾝﾄﾞﾎﾞｯｸｽ内では設定できません"));
-    }
 
     OptionOK = MakeButton(this, "OptionOK", QStringLiteral("OK"), QRect(44, 152, 60, 20));
     OptionCancel =
@@ -152,11 +147,11 @@ void TOptionForm::FormCreate(const TQuorixForm& main) {
     const int flag = main.HotKeyModFlag;
     HotKeySetCombo->setCurrentIndex(flag >= 0 && flag <= 3 ? flag : -1);
     HotKeyEdit->setText(HotKeyText(main.HotKeyDefKey));
-    LoadLoginStart();
+    LoadLoginStart(main.LoginStartOn());
 }
 
-void TOptionForm::LoadLoginStart() {
-    LoginStartCheck->setChecked(LoginStartCheck->isEnabled() && AutostartEnabled(AutostartFile()));
+void TOptionForm::LoadLoginStart(bool on) {
+    LoginStartCheck->setChecked(on);
 }
 
 void TOptionForm::showEvent(QShowEvent* event) {

@@ -29,8 +29,9 @@ public:
     int GroupIndex() const;
     void SetGroupIndex(int index);
 
-    // Ticks the start-at-login box as the autostart folder has it now.
-    void LoadLoginStart();
+    // Ticks the start-at-login box as the program starts at login now (the main form's
+    // LoginStartOn).
+    void LoadLoginStart(bool on);
 
     QGroupBox* OptionGroupe = nullptr;
     QButtonGroup* OptionItems = nullptr;
@@ -38,9 +39,8 @@ public:
     QComboBox* HotKeySetCombo = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* HotKeyEdit = nullptr;
-    // Ticked when the program's autostart entry is there and enabled: read from the system
-    // at each opening, not kept in the settings. Disabled in a sandbox, where an entry
-    // written from inside would start nothing.
+    // Ticked when the program starts at login: read again at each opening (the autostart
+    // entry there and enabled; in a sandbox, the desktop portal's last answer).
     QCheckBox* LoginStartCheck = nullptr;
     QPushButton* OptionOK = nullptr;
     QPushButton* OptionCancel = nullptr;

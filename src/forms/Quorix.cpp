@@ -6,6 +6,7 @@
 
 #include "components/Exlabl3D.h"
 #include "components/PnlBtn.h"
+#include "core/desktop/Autostart.h"
 #include "core/settings/AppDir.h"
 #include "core/settings/SettingsCatalogue.h"
 #include "core/settings/StartFile.h"
@@ -26,6 +27,7 @@
 #include "platform/PickNotice.h"
 #include "platform/WindowPlace.h"
 #include "platform/WindowState.h"
+#include "platform/dbus/BackgroundPortal.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
@@ -125,6 +127,8 @@ TQuorixForm::TQuorixForm(const FormEnv& env, QWidget* parent)
     FHotKey = env.HotKey;
     FWindowState = env.WindowState;
     FNotice = env.Notice;
+    FSandboxed = InFlatpakSandbox(env.SandboxRoot);
+    FBackground = env.Background;
     setObjectName(QStringLiteral("QuorixForm"));
     setWindowTitle(QStringLiteral("QuorixWin"));
     resize(kDesignWidth - kFrameWidth, kHiddenPanelHeight - kFrameHeight);

@@ -55,6 +55,7 @@ struct MergeConflict;
 class ClipboardPort;
 class HotKeyPort;
 class PickNoticePort;
+class BackgroundPortalPort;
 class MemoGridModel;
 class TOptionForm;
 class TTaskTray;
@@ -93,6 +94,11 @@ struct FormEnv {
     // The start-up data file, already being read on a thread of its own (main starts it as
     // soon as it knows the file). Taken by the first load when it names the same file.
     std::shared_ptr<BackgroundLoad> StartLoad;
+    // The root the sandbox's info file (".flatpak-info") is looked for under: "/" but in
+    // tests. In a sandbox the start at login goes through the desktop portal's Background
+    // interface: `Background`, or when not given, the portal on the session bus.
+    std::string SandboxRoot = "/";
+    BackgroundPortalPort* Background = nullptr;
 };
 
 // How the save step ended.
@@ -163,10 +169,16 @@ public:
     void OptionSetClick();
     // Steps 2 to 6 of the options dialog's OK.
     void ApplyOptionForm();
+    // --- start at login (QuorixLoginStart.cpp)
     // The start-at-login box of the options dialog: the autostart entry is written when
     // ticked (unless already as wanted) and removed when not; a failure is told in a box
-    // and leaves the folder as it was.
+    // and leaves the folder as it was. In a sandbox the desktop portal is asked instead,
+    // when the wish differs from its last answer; its answer is remembered in the settings
+    // and a refusal told in a box.
     void ApplyLoginStart();
+    // Whether the program starts at login: its autostart entry is there and enabled, or in
+    // a sandbox, the portal's last answer.
+    bool LoginStartOn() const;
     void FormDestroy();
 
     // --- keyboard (QuorixKeys.cpp)
@@ -492,6 +504,9 @@ private:
     WindowStatePort* FWindowState = nullptr;
     std::unique_ptr<PickNoticePort> FOwnNotice;
     PickNoticePort* FNotice = nullptr;
+    bool FSandboxed = false;
+    BackgroundPortalPort* FBackground = nullptr;
+    std::unique_ptr<BackgroundPortalPort> FOwnBackground;
     QObject* FResidencyFilter = nullptr;
     QWidget* FHelpWindow = nullptr;
     int FPickPauses = 0;

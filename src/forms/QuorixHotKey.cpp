@@ -2,7 +2,6 @@
 // that chooses it together with the start option.
 #include "components/InvalidOperation.h"
 #include "components/TaskTray.h"
-#include "core/desktop/Autostart.h"
 #include "core/desktop/DesktopKind.h"
 #include "core/desktop/NoticeMemory.h"
 #include "forms/Option.h"
@@ -12,14 +11,11 @@
 #include "platform/WindowState.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace quorix {
 namespace {
@@ -112,7 +108,7 @@ void TQuorixForm::OptionSetClick() {
         ~Resume() { Timer->start(); }
     } resume{PickTimer};
     // Shown as the other dialogs are: the focus comes back to the window when it closes.
-    OptionForm->LoadLoginStart();
+    OptionForm->LoadLoginStart(LoginStartOn());
     if (FPrompt.ShowModal(*OptionForm))
         ApplyOptionForm();
 }
@@ -143,34 +139,6 @@ void TQuorixForm::ApplyOptionForm() {
     FApplyingOptions = true;
     SetToHotKey();
     FApplyingOptions = false;
-}
-
-void TQuorixForm::ApplyLoginStart() {
-    if (!OptionForm->LoginStartCheck->isEnabled())
-        return;
-    const std::string file = AutostartFile();
-    if (file.empty())
-        return;
-    std::string error;
-    QString what;
-    if (OptionForm->LoginStartCheck->isChecked()) {
-        const std::string& program = FProgramFile;
-        std::ifstream in(file, std::ios::binary);
-        const std::string now((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-        if (AutostartEnabled(file) && now == AutostartEntryText(program))
-            return;
-        error = WriteAutostart(file, program);
-        what = QStringLiteral("ﾛｸﾞｲﾝ時の起動を設定できません");
-    } else {
-        error = RemoveAutostart(file);
-        what = QStringLiteral("ﾛｸﾞｲﾝ時の起動を解除できません");
-    }
-    if (!error.empty())
-        FPrompt.MessageBox(BoxKind::Error,
-                           what + QStringLiteral("\n") + QString::fromStdString(file) +
-                               QStringLiteral("\n") + QString::fromLocal8Bit(error.c_str()),
-                           BoxButtons::Ok);
 }
 
 } // namespace quorix

@@ -11,6 +11,7 @@
 #include "forms/Quorix.h"
 #include "forms/SearchPanel.h"
 #include "platform/WindowPlace.h"
+#include "platform/WindowState.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -33,8 +34,9 @@ void ErrorBox(UserPrompt& prompt, const char* text) {
 
 void TQuorixForm::SetOuterHeight(int height) {
     // Within the screen: moved up where the taller window would reach below its available
-    // area, the growth cut where the area is lower than the window.
-    const int client = GrowWithinScreen(*this, height);
+    // area, the growth cut where the area is lower than the window; a native Wayland window
+    // is placed so by the desktop.
+    const int client = GrowWithinScreen(*this, height, FWindowState);
     setMinimumHeight(client);
     setMaximumHeight(client);
 }

@@ -1,6 +1,7 @@
 #include "platform/WindowPlace.h"
 
 #include "core/desktop/WindowGrowth.h"
+#include "platform/WindowState.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -92,9 +93,20 @@ WinRect ToWin(const QRect& r) {
 
 } // namespace
 
-int GrowWithinScreen(QWidget& window, int outerHeight) {
+int GrowWithinScreen(QWidget& window, int outerHeight, WindowStatePort* desktop) {
     const QRect outer = OuterOf(window);
     const QRect client = window.geometry();
+    const int wanted = outerHeight - kFrameHeight;
+    if (desktop && window.isVisible() && wanted > client.height()) {
+        const int allowed = desktop->MakeRoom(window, wanted - client.height());
+        if (allowed >= 0) {
+            const int height = client.height() + allowed;
+            window.setMinimumHeight(std::min(window.minimumHeight(), height));
+            window.setMaximumHeight(std::max(window.maximumHeight(), height));
+            window.resize(client.width(), height);
+            return height;
+        }
+    }
     const int frame = outer.height() - client.height();
     const WinRect grown = GrowWithin(ToWin(outer), outerHeight - kFrameHeight + frame,
                                      ToWin(AreaOf(outer, ScreenAreas())));

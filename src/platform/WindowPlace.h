@@ -13,6 +13,8 @@ class QWidget;
 
 namespace quorix {
 
+class WindowStatePort;
+
 inline constexpr int kFrameLeft = 4;
 inline constexpr int kFrameTop = 23;
 inline constexpr int kFrameWidth = 8;
@@ -54,8 +56,10 @@ QRect FitOnScreens(const QRect& outer, const QList<QRect>& areas);
 
 // Gives a top-level window the outer height `outerHeight` within the available area of its
 // screen (GrowWithin): moved up where it would reach below the area, its growth cut where
-// it is taller than the area. Returns the client height the window was given.
-int GrowWithinScreen(QWidget& window, int outerHeight);
+// it is taller than the area. Where the desktop places the window and the toolkit cannot
+// (WindowStatePort::MakeRoom), the desktop is asked to. Returns the client height the window
+// was given.
+int GrowWithinScreen(QWidget& window, int outerHeight, WindowStatePort* desktop = nullptr);
 
 // Moves (and only if it cannot fit, shrinks) a top-level window so that its outer rectangle,
 // frame included, lies within the available area of a screen.

@@ -24,6 +24,12 @@ public:
     // Minimises the window where the desktop does nothing with the toolkit's own request;
     // false when the toolkit's request is the way (the caller then makes it).
     virtual bool Minimise(QWidget& /*window*/) { return false; }
+    // Makes room for the window to grow taller by `growBy` pixels where the toolkit cannot
+    // place it (a native Wayland window knows no position of its own): the desktop moves it
+    // up as far as the grown window needs to lie within the usable area of its screen.
+    // Returns the growth that area allows (`growBy`, or less where the area is lower than
+    // the grown window); -1 where the toolkit's own placement serves.
+    virtual int MakeRoom(QWidget& /*window*/, int /*growBy*/) { return -1; }
 };
 
 // The X11 form on the xcb platform; for a native Wayland window, sway's in a sway session

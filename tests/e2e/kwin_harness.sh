@@ -16,6 +16,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/sway_harness.sh"
 
 KWIN_ENV=() # more environment for KWin only, set by a case before kwin_setup
+KWIN_ARGS=() # more arguments for KWin (its output's scale, say), set likewise
 KWIN_PROG_ENV=() # more environment for the program (a platform the user chose, say)
 
 kwin_setup() {
@@ -71,7 +72,8 @@ kwin_setup() {
         KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
         ${KWIN_ENV[@]+"${KWIN_ENV[@]}"} \
         "$E2E_WORK/program/kwin_wayland" --virtual --xwayland --no-lockscreen \
-        --socket wayland-kwin --width 1280 --height 1024 --exit-with-session \
+        --socket wayland-kwin --width 1280 --height 1024 ${KWIN_ARGS[@]+"${KWIN_ARGS[@]}"} \
+        --exit-with-session \
         "sh -c 'printf %s \"\$DISPLAY\" >$runtime/xdisplay.tmp && mv $runtime/xdisplay.tmp $runtime/xdisplay; while kill -0 \$PPID 2>/dev/null; do sleep 1; done'"
     e2e_poll "$E2E_TIMEOUT" "Xwayland's display from KWin" test -s "$runtime/xdisplay"
     WL_ENV+=(WAYLAND_DISPLAY=wayland-kwin DISPLAY="$(cat "$runtime/xdisplay")"

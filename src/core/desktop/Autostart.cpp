@@ -94,10 +94,7 @@ std::string AutostartEntryText(const std::string& programFile) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool AutostartEnabled(const std::string& file) {
-    std::ifstream in(file);
-    if (!in)
-        return false;
+bool AutostartEntryEnabled(std::istream& in) {
     bool inEntry = false;
     std::string line;
     while (std::getline(in, line)) {
@@ -117,6 +114,11 @@ bool AutostartEnabled(const std::string& file) {
             return false;
     }
     return true;
+}
+
+bool AutostartEnabled(const std::string& file) {
+    std::ifstream in(file);
+    return in && AutostartEntryEnabled(in);
 }
 
 std::string WriteAutostart(const std::string& file, const std::string& programFile) {

@@ -1,6 +1,7 @@
 #pragma once
 // Starting at login: the program's XDG autostart entry, "<application id>.desktop" in
 // $XDG_CONFIG_HOME/autostart/ (~/.config/autostart/ when unset or not absolute).
+#include <istream>
 #include <string>
 
 namespace quorix {
@@ -19,6 +20,10 @@ std::string QuoteExecArgument(const std::string& arg);
 // The entry's text for the program at `programFile` (an absolute path).
 std::string AutostartEntryText(const std::string& programFile);
 
+// True when the entry read from `in` is neither hidden (Hidden=true) nor switched off
+// (X-GNOME-Autostart-enabled=false) in its [Desktop Entry] group; keys of other groups and
+// lines that are no key count for nothing.
+bool AutostartEntryEnabled(std::istream& in);
 // True when `file` is there and neither hidden (Hidden=true) nor switched off
 // (X-GNOME-Autostart-enabled=false).
 bool AutostartEnabled(const std::string& file);

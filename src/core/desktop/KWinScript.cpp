@@ -65,4 +65,38 @@ std::string KWinActivationScript(long long pid, std::string_view title) {
     return script;
 }
 
+std::string KWinMakeRoomScript(long long pid, std::string_view title, int clientHeight) {
+    std::string script;
+    script += "(function () {\n";
+    script += "    var pid = " + std::to_string(pid) + ";\n";
+    script += "    var title = " + ScriptStringLiteral(title) + ";\n";
+    script += "    var clientHeight = " + std::to_string(clientHeight) + ";\n";
+    script +=
+        R"(    var all = workspace.windowList ? workspace.windowList() : workspace.clientList();
+    var found = null;
+    for (var i = 0; i < all.length; ++i)
+        if (all[i].pid === pid && all[i].caption === title)
+            found = all[i];
+    if (!found)
+        return;
+    // MaximizeArea (2): the screen less the panels.
+    var area = workspace.clientArea(typeof KWin !== "undefined" && KWin.MaximizeArea !== undefined
+                                        ? KWin.MaximizeArea : 2, found);
+    var frame = found.frameGeometry;
+    var decoration = found.clientGeometry ? frame.height - found.clientGeometry.height : 0;
+    var y = Math.min(frame.y, area.y + area.height - (clientHeight + decoration));
+    y = Math.max(y, area.y);
+    // One line in KWin's log: where the window was and where it goes.
+    print("quorixw-room " + pid + " " + frame.y + " " + frame.height + " " + decoration + " " +
+          clientHeight + " " + area.y + " " + area.height + " -> " + y);
+    // A copy of the rectangle with its top changed (KWin 5's scripts have no Qt.rect).
+    if (y !== frame.y) {
+        frame.y = y;
+        found.frameGeometry = frame;
+    }
+})();
+)";
+    return script;
+}
+
 } // namespace quorix

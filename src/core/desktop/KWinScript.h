@@ -18,4 +18,12 @@ std::string ScriptStringLiteral(std::string_view utf8);
 // (workspace.clientList, activeClient) and KWin 6 (windowList, activeWindow).
 std::string KWinActivationScript(long long pid, std::string_view title);
 
+// The script that makes room for that window to grow to a height of `clientHeight` pixels
+// (as the program draws it, a decoration of its own included): it moves the window's frame
+// up as far as the grown frame (KWin's decoration added) needs to lie within the area a window may take on its screen (KWin's
+// MaximizeArea: the screen less the panels), never above that area's top. KWin places a
+// native Wayland window; the program cannot. KWin runs a script a moment after it is asked
+// to, before or after the window has grown: the same move results either way.
+std::string KWinMakeRoomScript(long long pid, std::string_view title, int clientHeight);
+
 } // namespace quorix

@@ -53,6 +53,9 @@ inline constexpr const char* kPlacementShowKey = "Pos.Show";
 // The global hot key: modifier choice (0 CTRL, 1 SHIFT, 2 CTRL+SHIFT, 3 none) and character.
 inline constexpr IntSetting kHotKeyModFlag{"HotKey", "ModFlag", 0};
 inline constexpr TextSetting kHotKeyDefKey{"HotKey", "DefKey", "A"};
+// In a sandbox, where the start at login goes through the desktop portal, which can be asked
+// but tells nothing back later: its last answer (started at login or not).
+inline constexpr BoolSetting kLoginStart{"Window", "LoginStart", false};
 
 } // namespace settings
 

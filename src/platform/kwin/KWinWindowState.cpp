@@ -18,6 +18,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <unistd.h>
@@ -33,6 +34,14 @@ constexpr int kCallTimeoutMs = 1000;
 // Long enough for KWin to have read and run the script.
 constexpr int kUnloadAfterMs = 2000;
 
+// The window's height with the decoration Qt draws itself on Wayland (where the compositor
+// draws none), which KWin counts as the window's own.
+int OwnDecoratedHeight(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    const QMargins m = handle ? handle->frameMargins() : QMargins();
+    return window.height() + m.top() + m.bottom();
+}
+
 class KWinWindowState : public QObject, public WindowStatePort {
 public:
     void SetSkipTaskbar(QWidget&, bool skip) override { FSkip = skip; }
@@ -41,11 +50,22 @@ public:
     void BringToFront(QWidget& window) override {
         // The token, where one came, for KWin's own rule; the script in any case.
         ActivateWindow(window, TakePendingActivationToken());
-        RunScript(KWinActivationScript(::getpid(), window.window()->windowTitle().toStdString()));
+        RunScript(KWinActivationScript(::getpid(), window.window()->windowTitle().toStdString()),
+                  "brings the window forward");
+    }
+
+    // KWin places a native window: asked to move it up as far as the grown window needs
+    // (its height with the decoration Qt draws itself, where Qt draws one). How far the area
+    // lets it grow is not told back: the growth asked for is given.
+    int MakeRoom(QWidget& window, int growBy) override {
+        RunScript(KWinMakeRoomScript(::getpid(), window.window()->windowTitle().toStdString(),
+                                     OwnDecoratedHeight(*window.window()) + growBy),
+                  "makes room for the window");
+        return growBy;
     }
 
 private:
-    void RunScript(const std::string& script) {
+    void RunScript(const std::string& script, const char* what) {
         QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         if (dir.isEmpty())
             return;
@@ -66,9 +86,7 @@ private:
         load << path << name;
         const QDBusReply<int> id = bus.call(load, QDBus::Block, kCallTimeoutMs);
         if (!id.isValid() || id.value() < 0) {
-            std::fprintf(stderr,
-                         "QuorixW: KWin did not load the script that brings the window "
-                         "forward: %s\n",
+            std::fprintf(stderr, "QuorixW: KWin did not load the script that %s: %s\n", what,
                          qPrintable(id.error().message()));
             QFile::remove(path);
             return;
@@ -87,8 +105,7 @@ private:
             }
         }
         if (!ran)
-            std::fprintf(stderr, "QuorixW: KWin did not run the script that brings the window "
-                                 "forward\n");
+            std::fprintf(stderr, "QuorixW: KWin did not run the script that %s\n", what);
         QTimer::singleShot(kUnloadAfterMs, [name, path] {
             QDBusMessage unload = QDBusMessage::createMethodCall(
                 kService, kScriptingPath, kScriptingInterface, QStringLiteral("unloadScript"));

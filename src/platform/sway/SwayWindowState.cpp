@@ -4,6 +4,7 @@
 // from the user's own key binding (`QuorixW --show`), a pick or the portal carries none. A
 // focus command through sway's IPC is carried out always: the window is found in sway's
 // tree by this process's id and its title, and focused by its container id.
+#include "core/desktop/WindowGrowth.h"
 #include "platform/WindowActivation.h"
 #include "platform/WindowState.h"
 #include "platform/sway/SwayIpc.h"
@@ -12,9 +13,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -41,6 +44,50 @@ qint64 FindContainer(const QJsonObject& node, qint64 pid, const QString& title) 
     return -1;
 }
 
+QRect RectOf(const QJsonObject& r) {
+    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                 r.value(QStringLiteral("width")).toInt(),
+                 r.value(QStringLiteral("height")).toInt());
+}
+
+// A window in sway's layout: its container, whether it floats, its frame (borders and the
+// title bar above them included) and its workspace's rectangle (the output less the bars),
+// in layout coordinates.
+struct SwayPlace {
+    qint64 Id = -1;
+    bool Floating = false;
+    QRect Rect;
+    QRect Area;
+};
+
+bool FindPlace(const QJsonObject& node, qint64 pid, const QString& title, QRect area,
+               SwayPlace& place) {
+    const QString type = node.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("workspace"))
+        area = RectOf(node.value(QStringLiteral("rect")).toObject());
+    if ((type == QLatin1String("con") || type == QLatin1String("floating_con")) &&
+        node.value(QStringLiteral("pid")).toInteger(-1) == pid &&
+        node.value(QStringLiteral("name")).toString() == title) {
+        // The container's rectangle leaves out the title bar (its "deco_rect") above it.
+        const int titleBar = RectOf(node.value(QStringLiteral("deco_rect")).toObject()).height();
+        place = {node.value(QStringLiteral("id")).toInteger(-1),
+                 type == QLatin1String("floating_con"),
+                 RectOf(node.value(QStringLiteral("rect")).toObject())
+                     .adjusted(0, -std::max(0, titleBar), 0, 0),
+                 area};
+        return true;
+    }
+    for (const char* key : {"nodes", "floating_nodes"})
+        for (const QJsonValue child : node.value(QLatin1String(key)).toArray())
+            if (FindPlace(child.toObject(), pid, title, area, place))
+                return true;
+    return false;
+}
+
+WinRect ToWin(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
 class SwayWindowState : public QObject, public WindowStatePort {
 public:
     void SetSkipTaskbar(QWidget&, bool skip) override { FSkip = skip; }
@@ -65,6 +112,31 @@ public:
             return true;
         std::fprintf(stderr, "QuorixW: sway did not put the window away: %s\n", reply.c_str());
         return false;
+    }
+
+    // A floating window grows from its top edge down: moved up first, through the IPC, as
+    // far as the grown window needs. A tiled one is sized by its place in the layout.
+    int MakeRoom(QWidget& window, int growBy) override {
+        std::string tree;
+        if (!GetSwayTree(tree))
+            return -1;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(tree));
+        SwayPlace place;
+        if (!FindPlace(doc.object(), ::getpid(), window.window()->windowTitle(), QRect(), place) ||
+            !place.Floating)
+            return -1;
+        const WinRect from = ToWin(place.Rect);
+        const WinRect grown = GrowWithin(from, from.H + growBy, ToWin(place.Area));
+        if (grown.Y != from.Y) {
+            std::string reply;
+            if (!RunSwayCommand("[con_id=" + std::to_string(place.Id) +
+                                    "] move absolute position " + std::to_string(from.X) + " " +
+                                    std::to_string(grown.Y),
+                                reply))
+                std::fprintf(stderr, "QuorixW: sway did not move the window up: %s\n",
+                             reply.c_str());
+        }
+        return std::max(0, grown.H - from.H);
     }
 
 private:

@@ -36,3 +36,10 @@ TEST(KWinScript, TheScriptNamesTheProcessAndTheEscapedTitle) {
     for (const char* name : {"windowList", "clientList", "activeWindow", "activeClient"})
         EXPECT_NE(std::string::npos, script.find(name)) << name;
 }
+
+TEST(KWinScript, TheRoomScriptNamesTheProcessTitleAndHeight) {
+    const std::string script = KWinMakeRoomScript(4242, "x\"y", 472);
+    for (const char* part : {"var pid = 4242;", R"(var title = "x\"y";)", "var clientHeight = 472;",
+                             "clientArea", "frameGeometry", "windowList", "clientList"})
+        EXPECT_NE(std::string::npos, script.find(part)) << part;
+}

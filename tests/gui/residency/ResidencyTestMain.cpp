@@ -12,6 +12,7 @@ QObject* NewTaskTrayTest();
 QObject* NewResidencyTest();
 QObject* NewHotKeyOptionTest();
 QObject* NewPortalHotKeyTest();
+QObject* NewLoginStartPortalTest();
 QObject* NewHelpAboutTest();
 QObject* NewHighDensityTest();
 QObject* NewWindowPlaceTest();
@@ -29,9 +30,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
-                       NewHelpAboutTest, NewHighDensityTest, NewWindowPlaceTest,
-                       NewQtTranslationsTest, NewPickNoticeTest, NewOneCopyTest}) {
+    for (auto* make :
+         {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
+          NewLoginStartPortalTest, NewHelpAboutTest, NewHighDensityTest, NewWindowPlaceTest,
+          NewQtTranslationsTest, NewPickNoticeTest, NewOneCopyTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

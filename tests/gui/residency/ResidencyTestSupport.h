@@ -57,6 +57,9 @@ struct ResidentProgram : Program {
     RecordingWindowState WindowState;
     std::unique_ptr<TQuorixForm> Form;
     std::unique_ptr<TOptionForm> Options;
+    // Where the sandbox's info file is looked for, and the desktop portal asked there.
+    std::string SandboxRoot = "/";
+    BackgroundPortalPort* Background = nullptr;
 
     TQuorixForm& Start(const std::string& ini = {}) { return StartOn(HotKey, ini); }
     // The same over another hot key.
@@ -67,6 +70,8 @@ struct ResidentProgram : Program {
         FormEnv env = Env();
         env.HotKey = &hotKey;
         env.WindowState = &WindowState;
+        env.SandboxRoot = SandboxRoot;
+        env.Background = Background;
         Form = std::make_unique<TQuorixForm>(env);
         Form->FormCreate();
         Options = std::make_unique<TOptionForm>();

@@ -14,7 +14,12 @@ GNOME's dialog), with response 2 and the bound shortcut listed. With "gnome-noap
 same portal does for a program it finds no desktop entry of: Register fails with "App info
 not found" and the session is refused (response 2).
 
-    portal_standin.py LOGFILE [kde|gnome|gnome-noapp]
+It speaks org.freedesktop.portal.Background too: RequestBackground is granted with the
+autostart asked for; with "deny", as a user who refuses the program to run in the background
+(response 0, background and autostart false); with "cancel", as a dialog cancelled
+(response 1).
+
+    portal_standin.py LOGFILE [kde|gnome|gnome-noapp|deny|cancel]
 """
 import json
 import sys
@@ -51,6 +56,13 @@ XML = """
   </interface>
   <interface name="org.freedesktop.portal.Session">
     <method name="Close"/>
+  </interface>
+  <interface name="org.freedesktop.portal.Background">
+    <method name="RequestBackground">
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
   </interface>
   <interface name="org.quorixw.test.StandIn">
     <method name="Press">
@@ -129,6 +141,18 @@ def on_call(conn, sender, path, iface, method, params, invocation):
         else:
             state["bound"] = [s[0] for s in shortcuts]
             respond(conn, handle, {})
+    elif method == "RequestBackground":
+        parent, options = args
+        record(call="RequestBackground", parent=parent, options=options)
+        handle = request_path(sender, options.get("handle_token", "r"))
+        invocation.return_value(GLib.Variant("(o)", (handle,)))
+        if MODE == "cancel":
+            respond(conn, handle, {}, response=1)
+        else:
+            granted = MODE != "deny"
+            respond(conn, handle, {
+                "background": GLib.Variant("b", granted),
+                "autostart": GLib.Variant("b", granted and options.get("autostart", False))})
     elif method == "Close":
         record(call="Close", session=path)
         if state["session"] == path:
