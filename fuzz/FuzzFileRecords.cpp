@@ -87,9 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     quorix::RecordLookup lookup({id, other, Bytes(file.substr(size / 2, 8))});
     quorix::MemorySource scanSrc(file);
-    const quorix::LoadResult scanned =
-        quorix::ScanDataFile(scanSrc, "fuzz.dat", [&](const TIdRecord& rec) { lookup.Visit(rec); });
+    const quorix::LoadResult scanned = quorix::ScanDataFile(
+        scanSrc, "fuzz.dat", [&](BytesView seen) { return lookup.Wants(seen); },
+        [&](const TIdRecord& rec) { lookup.Visit(rec); });
     FUZZ_CHECK(scanned.Status == loaded.Status && scanned.Message == loaded.Message);
+    FUZZ_CHECK(scanned.Records == loaded.Records);
     for (const Bytes& look : {id, other, Bytes(file.substr(size / 2, 8))}) {
         const int at = store.FindID(look);
         const TIdRecord* found = lookup.Find(look);

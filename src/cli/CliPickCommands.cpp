@@ -71,7 +71,9 @@ int RunPick(CliContext& ctx) {
     for (const IdHit& hit : FindIds(text))
         ids.emplace_back(text.substr(hit.Pos, 8));
     RecordLookup lookup(ids);
-    if (!ScanStore(ctx, [&](const TIdRecord& rec) { lookup.Visit(rec); }))
+    if (!ScanStore(
+            ctx, [&](BytesView id) { return lookup.Wants(id); },
+            [&](const TIdRecord& rec) { lookup.Visit(rec); }))
         return 1; // without the whole file, "new" would be no answer
     TIdStore store;
     lookup.AddFoundTo(store);
@@ -183,7 +185,9 @@ int RunCopy(CliContext& ctx) {
         return 1;
     // One pass over the file finds the record: no sorted lists are built for one answer.
     FindIdScan find(id);
-    if (!ScanStore(ctx, [&](const TIdRecord& rec) { find.Visit(rec); }))
+    if (!ScanStore(
+            ctx, [&](BytesView id) { return find.Wants(id); },
+            [&](const TIdRecord& rec) { find.Visit(rec); }))
         return 1;
     if (!find.Found()) {
         std::fprintf(ctx.Err, "ID[%s]は登録されていません。\n", ids[0].c_str());

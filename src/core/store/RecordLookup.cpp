@@ -22,6 +22,18 @@ RecordLookup::RecordLookup(const std::vector<Bytes>& ids) {
     FMissing = FWanted.size();
 }
 
+bool RecordLookup::Wants(BytesView id) const {
+    if (FMissing == 0)
+        return false;
+    const std::uint64_t key = TIdStore::IdKey(id);
+    auto it = std::lower_bound(FWanted.begin(), FWanted.end(), key,
+                               [](const Wanted& w, std::uint64_t k) { return w.Key < k; });
+    for (; it != FWanted.end() && it->Key == key; ++it)
+        if (!it->Found)
+            return true;
+    return false;
+}
+
 void RecordLookup::Visit(const TIdRecord& rec) {
     if (FMissing == 0)
         return;
@@ -55,7 +67,9 @@ void RecordLookup::AddFoundTo(TIdStore& store) const {
 }
 
 LoadResult LookupDataFile(const std::string& path, RecordLookup& lookup) {
-    return ScanDataFile(path, [&](const TIdRecord& rec) { lookup.Visit(rec); });
+    return ScanDataFile(
+        path, [&](BytesView id) { return lookup.Wants(id); },
+        [&](const TIdRecord& rec) { lookup.Visit(rec); });
 }
 
 } // namespace quorix

@@ -19,6 +19,8 @@ class RecordLookup {
 public:
     // The IDs to look up (IDs equal with case ignored count once).
     explicit RecordLookup(const std::vector<Bytes>& ids);
+    // False when a record with ID `id` cannot be one looked for (a filter for ScanDataFile).
+    bool Wants(BytesView id) const;
     void Visit(const TIdRecord& rec);
     // The record found for `id` among the records visited, or null.
     const TIdRecord* Find(BytesView id) const;
