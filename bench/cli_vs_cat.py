@@ -15,7 +15,8 @@ another value each run, delete takes the record away and add puts it back.
 For each command it prints the median wall and CPU time (user + system, from the kernel's
 accounting of the finished child), its peak memory and the medians of the per-round ratios
 against each baseline, beside the goal: at most 2 x `cat FILE >/dev/null` for a read-only
-command, at most 2 x cat + fsync for a writer. Pairing keeps the ratios fair on a busy
+command, at most 2 x cat + fsync for a writer (wall time; where the disk's sync is slow it
+hides the rest, which cpu/sync still shows). Pairing keeps the ratios fair on a busy
 machine whose speed drifts.
 
 Usage: bench/cli_vs_cat.py [--runs N] [--cli PATH] [--records N] [--only NAME...]
@@ -128,7 +129,7 @@ def main():
         synced_copy()
 
         names = list(readers) + list(writers)
-        ratios = ["wall/cat", "cpu/cat", "wall/null", "cpu/null", "wall/sync"]
+        ratios = ["wall/cat", "cpu/cat", "wall/null", "cpu/null", "wall/sync", "cpu/sync"]
         figures = {name: dict({"wall": [], "cpu": [], "peak": []}, **{r: [] for r in ratios})
                    for name in ["cat", "cat>null", "cat+fsync"] + names}
         for n in range(args.runs):
@@ -151,6 +152,8 @@ def main():
                     f["cpu/null"].append(c / nc)
                 if writer:
                     f["wall/sync"].append(w / sw)
+                    if sc > 0:
+                        f["cpu/sync"].append(c / sc)
                     figures["cat+fsync"]["wall"].append(sw)
                     figures["cat+fsync"]["cpu"].append(sc)
                 for base, bw, bc, bp in (("cat", cw, cc, cp), ("cat>null", nw, nc, 0)):
