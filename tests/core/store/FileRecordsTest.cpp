@@ -2,12 +2,14 @@
 // and each file written is checked against what the store gives for the same file.
 #include "core/store/FileRecords.h"
 #include "core/merge/DataFileUpdate.h"
+#include "core/store/AtomicFile.h"
 #include "core/store/RecordLookup.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,28 +228,33 @@ TEST(FileRecords, ASplicedChangeWritesTheBytesOfTheStoresSave) {
 }
 
 TEST(FileRecords, EditDataFileWritesWhatUpdateDataFileWrites) {
-    // In ID order the change is spliced in; out of order it goes through the store.
-    for (const auto& records : {kSorted, kUnsorted}) {
-        TempDir dir;
-        const std::string edited = dir.File("edited.dat"), updated = dir.File("updated.dat");
-        WriteAll(edited, FileOf(records));
-        WriteAll(updated, FileOf(records));
-        const UpdateResult e = EditDataFile(edited, [](RecordList& l) {
-            l.Insert(Rec("ABC00002", "added"));
-            l.Remove(l.FindRun("ZZZ99999").First);
-            return true;
-        });
-        const UpdateResult u = UpdateDataFile(updated, [](TIdStore& s) {
-            s.Insert(Rec("ABC00002", "added"));
-            s.Remove(s.FindID("ZZZ99999"));
-            return true;
-        });
-        ASSERT_TRUE(e.Ok()) << e.Message;
-        ASSERT_TRUE(u.Ok()) << u.Message;
-        EXPECT_EQ(ReadAll(edited), ReadAll(updated));
-        EXPECT_TRUE(e.Written);
-        EXPECT_EQ(ReadAll(e.BackupPath), FileOf(records));
-    }
+    // In ID order the change is spliced in; out of order it goes through the store. Where no
+    // file can be made beside it, the file is rewritten in place.
+    for (const bool inPlace : {false, true})
+        for (const auto& records : {kSorted, kUnsorted}) {
+            SCOPED_TRACE(inPlace ? "in place" : "beside");
+            AtomicFileWriter::InjectTempFailureForTesting(inPlace ? EACCES : 0);
+            TempDir dir;
+            const std::string edited = dir.File("edited.dat"), updated = dir.File("updated.dat");
+            WriteAll(edited, FileOf(records));
+            WriteAll(updated, FileOf(records));
+            const UpdateResult e = EditDataFile(edited, [](RecordList& l) {
+                l.Insert(Rec("ABC00002", "added"));
+                l.Remove(l.FindRun("ZZZ99999").First);
+                return true;
+            });
+            const UpdateResult u = UpdateDataFile(updated, [](TIdStore& s) {
+                s.Insert(Rec("ABC00002", "added"));
+                s.Remove(s.FindID("ZZZ99999"));
+                return true;
+            });
+            AtomicFileWriter::InjectTempFailureForTesting(0);
+            ASSERT_TRUE(e.Ok()) << e.Message;
+            ASSERT_TRUE(u.Ok()) << u.Message;
+            EXPECT_EQ(ReadAll(edited), ReadAll(updated));
+            EXPECT_TRUE(e.Written);
+            EXPECT_EQ(ReadAll(e.BackupPath), FileOf(records));
+        }
 }
 
 TEST(FileRecords, ADeclinedChangeWritesNothing) {
