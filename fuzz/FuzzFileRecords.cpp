@@ -122,6 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(quorix::WriteDataFile(fromStore, store).Ok());
         FUZZ_CHECK(records.Write(spliced).Ok());
         FUZZ_CHECK(spliced.Bytes() == fromStore.Bytes());
+        const std::vector<TIdRecord> listed = records.Records();
+        FUZZ_CHECK(records.Error() == 0 &&
+                   listed.size() == static_cast<std::size_t>(store.Count()));
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            FUZZ_CHECK(listed[i].Bytes == store.IdAt(static_cast<int>(i))->Rec.Record().Bytes);
     }
     ::close(fd);
     return 0;

@@ -25,15 +25,15 @@ std::optional<std::vector<TIdRecord>> LoadRecordsOf(const std::string& path) {
 using FirstBase = std::function<std::optional<std::vector<TIdRecord>>(const SaveRoundResult&)>;
 
 // The first round's version: written by `Write`, its records listed by `Records` only when
-// a merge needs them.
+// a merge needs them (nothing, with the failure in `why`, when they cannot be read).
 struct FirstVersion {
     DataFileWriter Write;
-    std::function<RecordsView()> Records;
+    std::function<std::optional<RecordsView>(IoResult& why)> Records;
 };
 
 FirstVersion VersionOf(RecordsView records) {
     return {[records](ByteSink& sink) { return WriteDataFile(sink, records); },
-            [records] { return records; }};
+            [records](IoResult&) { return std::optional<RecordsView>(records); }};
 }
 
 // Saves `first` over `path`, the file it was made from being `expected`; each version
@@ -77,8 +77,14 @@ void SaveInRounds(const std::string& path, const FirstVersion& first, FileStamp 
             if (!base)
                 base = firstBase(saved);
         }
-        const RecordsView now = round == 0 ? first.Records() : RecordsView(merged);
-        std::vector<TIdRecord> next = MergeRecords(base ? &*base : nullptr, now, *theirs).Records;
+        IoResult why;
+        const std::optional<RecordsView> now =
+            round == 0 ? first.Records(why) : std::optional<RecordsView>(merged);
+        if (!now) {
+            static_cast<IoResult&>(result) = why; // the other version is kept and named
+            return;
+        }
+        std::vector<TIdRecord> next = MergeRecords(base ? &*base : nullptr, *now, *theirs).Records;
         merged = std::move(next);
         base = std::move(theirs);
         expected = saved.Placed;
@@ -177,8 +183,12 @@ UpdateResult EditDataFile(const std::string& path, const RecordChange& change,
     // its records are gathered only for a merge with another writer's version.
     std::vector<TIdRecord> records;
     const FirstVersion version{[&](ByteSink& sink) { return file.Write(sink); },
-                               [&] {
+                               [&](IoResult& why) -> std::optional<RecordsView> {
                                    records = file.Records();
+                                   if (const int err = file.Error()) {
+                                       why.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
+                                       return std::nullopt;
+                                   }
                                    return RecordsView(records);
                                }};
     SaveInRounds(path, version, file.Stamp(), firstBase, {}, result);

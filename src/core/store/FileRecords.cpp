@@ -284,8 +284,26 @@ SaveResult FileRecords::Write(ByteSink& sink) const {
 
 std::vector<TIdRecord> FileRecords::Records() const {
     std::vector<TIdRecord> out(static_cast<std::size_t>(Count()));
-    for (int i = 0; i < Count(); ++i)
-        out[static_cast<std::size_t>(i)] = At(i);
+    // The file's records [from, to) into `out` from `at`, in chunks.
+    const auto read = [&](std::size_t from, std::size_t to, std::size_t at) {
+        for (std::size_t i = from; i < to && !FError;) {
+            const std::size_t n = std::min(kChunkRecords, to - i);
+            static_assert(sizeof(TIdRecord) == kRec, "records lie side by side");
+            // The vector's records as bytes: 651 each, side by side.
+            auto* bytes = reinterpret_cast<unsigned char*>(out.data() + at + (i - from));
+            if (const int err = ReadAt(FFd, bytes, n * kRec, OffsetOf(i)))
+                FError = err;
+            i += n;
+        }
+    };
+    const std::size_t count = FIds.size();
+    if (!FSpliced) {
+        read(0, count, 0);
+        return out;
+    }
+    read(0, FFrom, 0);
+    std::copy(FIns.begin(), FIns.end(), out.begin() + static_cast<std::ptrdiff_t>(FFrom));
+    read(FTo, count, FFrom + FIns.size());
     return out;
 }
 

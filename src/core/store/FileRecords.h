@@ -52,7 +52,8 @@ public:
     // Writes the header and the records in IDlist order: the bytes WriteDataFile writes for
     // the same records. Ok, or the failure of the write or of a read of the file.
     SaveResult Write(ByteSink& sink) const;
-    // The records in IDlist order (for a merge with a version another writer put in place).
+    // The records in IDlist order (for a merge with a version another writer put in place);
+    // a failed read sets Error.
     std::vector<TIdRecord> Records() const;
 
 private:
