@@ -186,7 +186,11 @@ bool LoadStore(CliContext& ctx, TIdStore& store) {
 }
 
 bool ScanStore(CliContext& ctx, const RecordVisitor& visit) {
-    const LoadResult r = ScanDataFile(ctx.DataFile, visit);
+    return ScanStore(ctx, IdFilter(), visit);
+}
+
+bool ScanStore(CliContext& ctx, const IdFilter& wanted, const RecordVisitor& visit) {
+    const LoadResult r = ScanDataFile(ctx.DataFile, wanted, visit);
     if (r.Status == IoStatus::Ok)
         return true;
     std::fprintf(ctx.Err, "%s\n", DataFileProblem(ctx.DataFile, r).c_str());

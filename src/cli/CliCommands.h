@@ -98,6 +98,8 @@ bool LoadStore(CliContext& ctx, quorix::TIdStore& store);
 // Hands every record of the data file to `visit` in the file's order, without a store; on
 // failure prints the message LoadStore would print and returns false.
 bool ScanStore(CliContext& ctx, const quorix::RecordVisitor& visit);
+// As above, `visit` seeing only the records whose ID `wanted` accepts.
+bool ScanStore(CliContext& ctx, const quorix::IdFilter& wanted, const quorix::RecordVisitor& visit);
 // A text from the command line in CP932: converted from UTF-8 as the clipboard's text is
 // (what CP932 cannot hold becomes "?"), or the bytes with --raw.
 std::string ArgText(const CliContext& ctx, const std::string& arg);

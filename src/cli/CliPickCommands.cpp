@@ -9,6 +9,7 @@
 #include "core/store/DataFile.h"
 #include "core/store/FileNameCase.h"
 #include "core/store/IoError.h"
+#include "core/store/RecordLookup.h"
 #include "core/text/Cp932Codec.h"
 #include "core/text/LineBreaks.h"
 
@@ -65,9 +66,17 @@ int RunPick(CliContext& ctx) {
     // As a clipboard pass takes it: CP932 text with bare LFs turned into CR LF, at most
     // 15,999 bytes of the result.
     const Bytes text = CrLfLineBreaks(ArgText(ctx, input), kPickTextLimit);
-    TIdStore store;
-    if (!LoadStore(ctx, store))
+    // One pass over the file finds the IDs of the text: the store holds only their records.
+    std::vector<Bytes> ids;
+    for (const IdHit& hit : FindIds(text))
+        ids.emplace_back(text.substr(hit.Pos, 8));
+    RecordLookup lookup(ids);
+    if (!ScanStore(
+            ctx, [&](BytesView id) { return lookup.Wants(id); },
+            [&](const TIdRecord& rec) { lookup.Visit(rec); }))
         return 1; // without the whole file, "new" would be no answer
+    TIdStore store;
+    lookup.AddFoundTo(store);
     ResultList list;
     Checking(text, store, list);
     PutResultLines(ctx, list);
@@ -174,15 +183,17 @@ int RunCopy(CliContext& ctx) {
     Bytes id;
     if (!IdArgument(ctx, ids[0], id))
         return 1;
-    TIdStore store;
-    if (!LoadStore(ctx, store))
+    // One pass over the file finds the record: no sorted lists are built for one answer.
+    FindIdScan find(id);
+    if (!ScanStore(
+            ctx, [&](BytesView id) { return find.Wants(id); },
+            [&](const TIdRecord& rec) { find.Visit(rec); }))
         return 1;
-    const int pos = store.FindID(id);
-    if (pos < 0) {
+    if (!find.Found()) {
         std::fprintf(ctx.Err, "ID[%s]は登録されていません。\n", ids[0].c_str());
         return 1;
     }
-    PutText(ctx, CopyText(store.RecordAt(pos), tag));
+    PutText(ctx, CopyText(find.Record(), tag));
     return 0;
 }
 

@@ -60,7 +60,9 @@ int RunShow(CliContext& ctx) {
         return 1;
     // One pass over the file finds the record: no sorted lists are built for one answer.
     FindIdScan find(id);
-    if (!ScanStore(ctx, [&](const TIdRecord& rec) { find.Visit(rec); }))
+    if (!ScanStore(
+            ctx, [&](BytesView id) { return find.Wants(id); },
+            [&](const TIdRecord& rec) { find.Visit(rec); }))
         return 1;
     NoteRecovery(ctx);
     if (!find.Found()) {

@@ -1,10 +1,9 @@
 // add, set and delete: changing records of the data file as the entry dialog does, through
 // the save that the window uses (lock, backup, versions of other writers merged in).
 #include "cli/CliCommands.h"
-#include "core/pick/IdFormat.h"
 #include "core/merge/DataFileUpdate.h"
+#include "core/pick/IdFormat.h"
 #include "core/store/FileNameCase.h"
-#include "core/text/CaseFold.h"
 #include "core/text/Stamp.h"
 
 #include <array>
@@ -37,26 +36,6 @@ void NoteCut(CliContext& ctx, const std::string& name, BytesView value, Field f)
     if (value.size() > capacity)
         std::fprintf(ctx.Err, "%s: %zuﾊﾞｲﾄを%zuﾊﾞｲﾄに切って保存します。\n", name.c_str(),
                      value.size(), capacity);
-}
-
-// The records of `id` in IDlist order: the first position and how many there are.
-struct IdRun {
-    int First = -1;
-    int Count = 0;
-};
-
-IdRun FindRun(const TIdStore& store, BytesView id) {
-    IdRun run;
-    run.First = store.FindID(id);
-    if (run.First < 0)
-        return run;
-    const std::uint64_t key = TIdStore::IdKey(id);
-    const auto& keys = store.IdKeys();
-    while (run.First + run.Count < store.Count() &&
-           keys[static_cast<std::size_t>(run.First + run.Count)] == key &&
-           EqualFolded(store.IdAt(run.First + run.Count)->Rec.ID(), id))
-        ++run.Count;
-    return run;
 }
 
 // What a change found; set inside the change, so that its last run is what is printed.
@@ -142,14 +121,14 @@ int RunAdd(CliContext& ctx) {
 
     Outcome outcome = Outcome::Done;
     int existing = 0;
-    const UpdateResult r = UpdateDataFile(ctx.DataFile, [&](TIdStore& store) {
-        existing = FindRun(store, id).Count;
+    const UpdateResult r = EditDataFile(ctx.DataFile, [&](RecordList& records) {
+        existing = records.FindRun(id).Count;
         if (existing > 0 && !again) {
             outcome = Outcome::Exists;
             return false;
         }
         outcome = Outcome::Done;
-        store.Insert(rec);
+        records.Insert(rec);
         return true;
     });
     if (const int status = UpdateStatus(ctx, r))
@@ -196,27 +175,23 @@ int RunSet(CliContext& ctx) {
     Outcome outcome = Outcome::Done;
     int count = 0;
     TIdRecord after;
-    const UpdateResult r = UpdateDataFile(ctx.DataFile, [&](TIdStore& store) {
-        const IdRun run = FindRun(store, id);
+    const UpdateResult r = EditDataFile(ctx.DataFile, [&](RecordList& records) {
+        const IdRun run = records.FindRun(id);
         count = run.Count;
         if (run.Count == 0 || nth > run.Count) {
             outcome = run.Count == 0 ? Outcome::NotFound : Outcome::NoNth;
             return false;
         }
         const int p = run.First + nth - 1;
-        const TIdNode* node = store.IdAt(p);
-        if (node->Rec.Get(*field) == stored) {
+        after = records.At(p);
+        if (after.Get(*field) == stored) {
             outcome = Outcome::Unchanged;
-            after = node->Rec.Record();
             return false;
         }
         outcome = Outcome::Done;
         // As the dialog's edit: a handle keeps its place in the handle list.
-        if (*field == Field::Handle)
-            store.ReplaceHandle(node, stored);
-        else
-            store.RecordAt(p).SetMemo(static_cast<int>(*field) - 1, stored);
-        after = store.IdAt(p)->Rec.Record();
+        records.SetField(p, *field, stored);
+        after = records.At(p);
         return true;
     });
     if (const int status = UpdateStatus(ctx, r))
@@ -260,9 +235,9 @@ int RunDelete(CliContext& ctx) {
     Outcome outcome = Outcome::Done;
     int count = 0;
     std::vector<TIdRecord> deleted;
-    const UpdateResult r = UpdateDataFile(ctx.DataFile, [&](TIdStore& store) {
+    const UpdateResult r = EditDataFile(ctx.DataFile, [&](RecordList& records) {
         deleted.clear();
-        const IdRun run = FindRun(store, id);
+        const IdRun run = records.FindRun(id);
         count = run.Count;
         if (run.Count == 0 || nth > run.Count) {
             outcome = run.Count == 0 ? Outcome::NotFound : Outcome::NoNth;
@@ -271,8 +246,8 @@ int RunDelete(CliContext& ctx) {
         outcome = Outcome::Done;
         const int first = all ? run.First : run.First + nth - 1;
         for (int n = all ? run.Count : 1; n > 0; --n) {
-            deleted.push_back(store.IdAt(first)->Rec.Record());
-            store.Remove(first);
+            deleted.push_back(records.At(first));
+            records.Remove(first);
         }
         return true;
     });

@@ -10,6 +10,10 @@ namespace quorix {
 
 FindIdScan::FindIdScan(BytesView id) : FId(id), FKey(TIdStore::IdKey(id)) {}
 
+bool FindIdScan::Wants(BytesView id) const {
+    return !FFound && FId.size() <= 8 && TIdStore::IdKey(id) == FKey;
+}
+
 void FindIdScan::Visit(const TIdRecord& rec) {
     // A stored ID holds at most 8 bytes, so a longer text finds nothing. The key compares
     // eight bytes at once; equal keys still need the exact test (trailing zero bytes).

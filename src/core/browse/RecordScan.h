@@ -15,6 +15,8 @@ namespace quorix {
 class FindIdScan {
 public:
     explicit FindIdScan(BytesView id);
+    // False when a record with ID `id` cannot be the one (a filter for ScanDataFile).
+    bool Wants(BytesView id) const;
     void Visit(const TIdRecord& rec);
     bool Found() const { return FFound; }
     // The record found (valid when Found()).

@@ -1,6 +1,7 @@
 #include "core/merge/DataFileUpdate.h"
 
 #include "core/lineage/MergeBase.h"
+#include "core/store/FileRecords.h"
 #include "core/store/SaveRound.h"
 #include "core/store/WriterLock.h"
 
@@ -23,15 +24,28 @@ std::optional<std::vector<TIdRecord>> LoadRecordsOf(const std::string& path) {
 // The base of the first merge, once a version of another writer's has turned up.
 using FirstBase = std::function<std::optional<std::vector<TIdRecord>>(const SaveRoundResult&)>;
 
-// Saves `records` over `path`, the file they were made from being `expected`; each version
+// The first round's version: written by `Write`, its records listed by `Records` only when
+// a merge needs them (nothing, with the failure in `why`, when they cannot be read).
+struct FirstVersion {
+    DataFileWriter Write;
+    std::function<std::optional<RecordsView>(IoResult& why)> Records;
+};
+
+FirstVersion VersionOf(RecordsView records) {
+    return {[records](ByteSink& sink) { return WriteDataFile(sink, records); },
+            [records](IoResult&) { return std::optional<RecordsView>(records); }};
+}
+
+// Saves `first` over `path`, the file it was made from being `expected`; each version
 // that another writer put in place meanwhile is merged in and the merge saved in turn.
-void SaveInRounds(const std::string& path, RecordsView records, FileStamp expected,
+void SaveInRounds(const std::string& path, const FirstVersion& first, FileStamp expected,
                   const FirstBase& firstBase, SaveLineage lineage, UpdateResult& result) {
     std::vector<TIdRecord> merged; // the records of the rounds after the first
     std::optional<std::vector<TIdRecord>> base;
     for (int round = 0;; ++round) {
-        const RecordsView now = round == 0 ? records : RecordsView(merged);
-        const SaveRoundResult saved = SaveOverVersion(path, now, expected, lineage);
+        const SaveRoundResult saved =
+            round == 0 ? SaveOverVersion(path, first.Write, expected, lineage)
+                       : SaveOverVersion(path, RecordsView(merged), expected, lineage);
         if (!saved.Ok()) {
             static_cast<IoResult&>(result) = saved;
             return;
@@ -63,7 +77,14 @@ void SaveInRounds(const std::string& path, RecordsView records, FileStamp expect
             if (!base)
                 base = firstBase(saved);
         }
-        std::vector<TIdRecord> next = MergeRecords(base ? &*base : nullptr, now, *theirs).Records;
+        IoResult why;
+        const std::optional<RecordsView> now =
+            round == 0 ? first.Records(why) : std::optional<RecordsView>(merged);
+        if (!now) {
+            static_cast<IoResult&>(result) = why; // the other version is kept and named
+            return;
+        }
+        std::vector<TIdRecord> next = MergeRecords(base ? &*base : nullptr, *now, *theirs).Records;
         merged = std::move(next);
         base = std::move(theirs);
         expected = saved.Placed;
@@ -74,14 +95,20 @@ void SaveInRounds(const std::string& path, RecordsView records, FileStamp expect
     }
 }
 
-// Takes the writer lock and loads the file; false (with `result` failed) when either fails.
-bool LockAndLoad(const std::string& path, const UpdateOptions& options, WriterLock& lock,
-                 TIdStore& store, LoadResult& loaded, UpdateResult& result) {
+// Takes the writer lock; false (with `result` failed) when it cannot be had in time.
+bool Lock(const std::string& path, const UpdateOptions& options, WriterLock& lock,
+          UpdateResult& result) {
     // A folder that cannot be opened cannot be written either: the load or save says so.
     if (const int err = lock.Acquire(path, options.LockWait); err == ETIMEDOUT) {
         result.Fail(IoStatus::WriteError, err, WriterLockMessage(path, err));
         return false;
     }
+    return true;
+}
+
+// Loads the file; false (with `result` failed) when that fails.
+bool Load(const std::string& path, const UpdateOptions& options, TIdStore& store,
+          LoadResult& loaded, UpdateResult& result) {
     loaded = LoadDataFile(path, store);
     if (!loaded.Ok() && !(loaded.Status == IoStatus::Missing && options.CreateIfMissing)) {
         static_cast<IoResult&>(result) = loaded;
@@ -90,23 +117,81 @@ bool LockAndLoad(const std::string& path, const UpdateOptions& options, WriterLo
     return true;
 }
 
-} // namespace
+// Takes the writer lock and loads the file; false (with `result` failed) when either fails.
+bool LockAndLoad(const std::string& path, const UpdateOptions& options, WriterLock& lock,
+                 TIdStore& store, LoadResult& loaded, UpdateResult& result) {
+    return Lock(path, options, lock, result) && Load(path, options, store, loaded, result);
+}
 
-UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
-                            const UpdateOptions& options) {
-    UpdateResult result;
-    WriterLock lock;
+// The rest of UpdateDataFile once the lock is held.
+void UpdateLocked(const std::string& path, const StoreChange& change, const UpdateOptions& options,
+                  UpdateResult& result) {
     TIdStore store;
     LoadResult loaded;
-    if (!LockAndLoad(path, options, lock, store, loaded, result) || !change(store))
-        return result;
+    if (!Load(path, options, store, loaded, result) || !change(store))
+        return;
     // The version the change was made on is the backup just kept (unless that backup is the
     // other writer's version itself).
     const FirstBase firstBase = [&](const SaveRoundResult& r) {
         return loaded.Ok() && r.BackupPath != r.OtherVersion ? LoadRecordsOf(r.BackupPath)
                                                              : std::nullopt;
     };
-    SaveInRounds(path, store, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, {}, result);
+    SaveInRounds(path, VersionOf(store), loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, {},
+                 result);
+}
+
+} // namespace
+
+UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
+                            const UpdateOptions& options) {
+    UpdateResult result;
+    WriterLock lock;
+    if (Lock(path, options, lock, result))
+        UpdateLocked(path, change, options, result);
+    return result;
+}
+
+UpdateResult EditDataFile(const std::string& path, const RecordChange& change,
+                          const UpdateOptions& options) {
+    UpdateResult result;
+    WriterLock lock;
+    if (!Lock(path, options, lock, result))
+        return result;
+    FileRecords file;
+    if (!file.Open(path)) {
+        // Any other file goes through the store, which also says what is wrong with it.
+        UpdateLocked(
+            path,
+            [&](TIdStore& store) {
+                StoreRecordList list(store);
+                return change(list);
+            },
+            options, result);
+        return result;
+    }
+    const bool changed = change(file);
+    if (file.Error()) {
+        result.Fail(IoStatus::ReadError, file.Error(), ReadErrorMessage(file.Error()));
+        return result;
+    }
+    if (!changed)
+        return result;
+    const FirstBase firstBase = [&](const SaveRoundResult& r) {
+        return r.BackupPath != r.OtherVersion ? LoadRecordsOf(r.BackupPath) : std::nullopt;
+    };
+    // The file's own bytes with the change spliced in, hashed on their way to the new file;
+    // its records are gathered only for a merge with another writer's version.
+    std::vector<TIdRecord> records;
+    const FirstVersion version{[&](ByteSink& sink) { return file.Write(sink); },
+                               [&](IoResult& why) -> std::optional<RecordsView> {
+                                   records = file.Records();
+                                   if (const int err = file.Error()) {
+                                       why.Fail(IoStatus::ReadError, err, ReadErrorMessage(err));
+                                       return std::nullopt;
+                                   }
+                                   return RecordsView(records);
+                               }};
+    SaveInRounds(path, version, file.Stamp(), firstBase, {}, result);
     return result;
 }
 
@@ -151,8 +236,8 @@ MergeUpdate MergeIntoDataFile(const std::string& path, const std::vector<TIdReco
     if (options.TheirsHash)
         lineage.OtherParents.push_back(*options.TheirsHash);
     // The merge's records are written as they are, without a store of their own.
-    SaveInRounds(path, m.Order, loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase, lineage,
-                 result);
+    SaveInRounds(path, VersionOf(m.Order), loaded.Ok() ? loaded.Stamp : FileStamp{}, firstBase,
+                 lineage, result);
     result.Merge.Order.clear();
     result.Merge.Made.clear();
     return result;

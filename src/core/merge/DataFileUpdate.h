@@ -11,6 +11,7 @@
 #include "core/lineage/ContentHash.h"
 #include "core/merge/RecordMerge.h"
 #include "core/store/DataFile.h"
+#include "core/store/RecordList.h"
 
 #include <chrono>
 #include <functional>
@@ -63,6 +64,19 @@ using StoreChange = std::function<bool(TIdStore& store)>;
 // (WriteError, the file on disk unchanged), each with the program's message naming the file.
 UpdateResult UpdateDataFile(const std::string& path, const StoreChange& change,
                             const UpdateOptions& options = {});
+
+// Gets the records of the file as it is now, in IDlist order, and changes a few of them;
+// returns false to leave the file as it is. As StoreChange otherwise.
+using RecordChange = std::function<bool(RecordList& records)>;
+
+// As UpdateDataFile, for a change of a few records. A whole file of the current layout whose
+// records are in IDlist order (as every save leaves them) is changed where the change is: its
+// records are read where they lie and the new file is written from its own bytes with the
+// change spliced in, so neither a store nor a sort is made. Any other file goes through the
+// store, as UpdateDataFile does. The result, the file written and its backup and lineage are
+// those of UpdateDataFile making the same change.
+UpdateResult EditDataFile(const std::string& path, const RecordChange& change,
+                          const UpdateOptions& options = {});
 
 struct MergeUpdate : UpdateResult {
     MergeResult Merge;    // what the merge did (its counts, conflicts and removals; the records

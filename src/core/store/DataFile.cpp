@@ -226,6 +226,11 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
 }
 
 LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVisitor& visit) {
+    return ScanDataFile(src, name, IdFilter(), visit);
+}
+
+LoadResult ScanDataFile(ByteSource& src, const std::string& name, const IdFilter& wanted,
+                        const RecordVisitor& visit) {
     LoadResult result;
     try {
         const int recSize = ReadHeader(src, name, result);
@@ -238,13 +243,16 @@ LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVi
         std::vector<unsigned char> buf(perChunk * size);
         TIdRecord converted;
         const int err = ForEachRecord(src, buf, size, [&](const unsigned char* bytes) {
+            ++result.Records;
+            // Every layout has the ID first, in the same form.
+            if (wanted && !wanted(OldField(bytes, {0, 8})))
+                return;
             if (recSize == static_cast<int>(TIdRecord::kSize)) {
                 std::memcpy(converted.Bytes.data(), bytes, TIdRecord::kSize);
             } else {
                 converted = TIdRecord{};
                 ConvertInto(converted, bytes, recSize);
             }
-            ++result.Records;
             visit(converted);
         });
         if (err)
@@ -327,6 +335,12 @@ LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProg
 
 LoadResult ScanDataFile(const std::string& path, const RecordVisitor& visit) {
     return ReadOpenedFile(path, [&](ByteSource& src) { return ScanDataFile(src, path, visit); });
+}
+
+LoadResult ScanDataFile(const std::string& path, const IdFilter& wanted,
+                        const RecordVisitor& visit) {
+    return ReadOpenedFile(path,
+                          [&](ByteSource& src) { return ScanDataFile(src, path, wanted, visit); });
 }
 
 SaveResult WriteDataFile(ByteSink& sink, const TIdStore& store) {

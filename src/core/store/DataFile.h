@@ -59,6 +59,14 @@ LoadResult LoadDataFile(const std::string& path, TIdStore& store, const LoadProg
 using RecordVisitor = std::function<void(const TIdRecord& rec)>;
 LoadResult ScanDataFile(ByteSource& src, const std::string& name, const RecordVisitor& visit);
 LoadResult ScanDataFile(const std::string& path, const RecordVisitor& visit);
+// As above, `visit` seeing only the records whose ID (as TIdRecord::ID reads it) `wanted`
+// accepts: the others are passed over without being copied. For a command that looks for a
+// few IDs.
+using IdFilter = std::function<bool(BytesView id)>;
+LoadResult ScanDataFile(ByteSource& src, const std::string& name, const IdFilter& wanted,
+                        const RecordVisitor& visit);
+LoadResult ScanDataFile(const std::string& path, const IdFilter& wanted,
+                        const RecordVisitor& visit);
 
 // Status: Ok or WriteError, with the message "書込ｴﾗｰ: " + the failure's text.
 using SaveResult = IoResult;

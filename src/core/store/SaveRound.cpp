@@ -198,6 +198,12 @@ void SetSaveStepHookForTesting(std::function<void(const char* step)> hook) {
 
 SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
                                 const FileStamp& expected, const SaveLineage& lineage) {
+    return SaveOverVersion(
+        path, [&](ByteSink& sink) { return WriteDataFile(sink, records); }, expected, lineage);
+}
+
+SaveRoundResult SaveOverVersion(const std::string& path, const DataFileWriter& write,
+                                const FileStamp& expected, const SaveLineage& lineage) {
     if (expected.Exists && !FileStamp::Of(path).Exists)
         WaitForReturn(path); // a sync tool may be halfway through replacing it
     const std::tm now = CurrentClock().Now();
@@ -217,7 +223,7 @@ SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
             result.OtherVersion = b.Path;
         SaveRoundResult failed;
         SaveSink hashed(out);
-        if (SaveResult w = WriteDataFile(hashed, records); !w.Ok())
+        if (SaveResult w = write(hashed); !w.Ok())
             failed = Failed(w);
         else if (const int err = out.Commit())
             failed = Failed(err);
@@ -237,7 +243,7 @@ SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
         return failed;
     }
     SaveSink hashed(out);
-    if (SaveResult w = WriteDataFile(hashed, records); !w.Ok())
+    if (SaveResult w = write(hashed); !w.Ok())
         return Failed(w);
     result.PlacedHash = hashed.Hash();
     IoResult backupFailure;

@@ -11,6 +11,7 @@
 #include "core/store/DataFile.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,14 @@ struct SaveLineage {
 // Every save records its version in this writer's lineage records (LineageRecords.h); a
 // failure there does not fail the save.
 SaveRoundResult SaveOverVersion(const std::string& path, RecordsView records,
+                                const FileStamp& expected, const SaveLineage& lineage = {});
+
+// Writes the bytes of a data file, header first, to the sink it is given (which hashes them
+// on their way to the new file). Ok, or the failure (its status and message are the save's).
+using DataFileWriter = std::function<SaveResult(ByteSink& sink)>;
+// As above, the file's bytes coming from `write` (e.g. a file's own records with a change
+// spliced in) instead of a list of records.
+SaveRoundResult SaveOverVersion(const std::string& path, const DataFileWriter& write,
                                 const FileStamp& expected, const SaveLineage& lineage = {});
 
 // Benchmark hook: saves neither hash nor record lineage (the cost of lineage is measured

@@ -80,6 +80,26 @@ TEST_P(SaveRace, AVersionPutInPlaceDuringTheSaveIsMergedAndKept) {
     EXPECT_EQ(IdsOf(u.OtherVersions[0]), (std::set<std::string>{"AAA00001", "SYN00001"}));
 }
 
+TEST_P(SaveRace, AVersionPutInPlaceDuringASplicedSaveIsMergedAndKept) {
+    // The file is in ID order: the change is spliced into its bytes, and the merge with the
+    // other version takes the records of that spliced version.
+    const std::string step = GetParam();
+    SetSaveStepHookForTesting([&](const char* at) {
+        if (step == at) {
+            RenameIn(Path, {Rec("AAA00001", "base"), Rec("SYN00001", "theirs")});
+            SetSaveStepHookForTesting(nullptr);
+        }
+    });
+    const UpdateResult u = EditDataFile(Path, [](RecordList& records) {
+        records.Insert(Rec("OUR00001", "ours"));
+        return true;
+    });
+    ASSERT_TRUE(u.Ok()) << u.Message;
+    EXPECT_EQ(IdsOf(Path), (std::set<std::string>{"AAA00001", "OUR00001", "SYN00001"}));
+    ASSERT_EQ(u.OtherVersions.size(), 1u);
+    EXPECT_EQ(IdsOf(u.OtherVersions[0]), (std::set<std::string>{"AAA00001", "SYN00001"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(AtEachStep, SaveRace, ::testing::Values("written", "backup"));
 
 TEST(SaveRound, AFileMissingHalfwayThroughAReplaceIsWaitedForAndMerged) {
