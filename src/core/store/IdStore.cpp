@@ -1,6 +1,7 @@
 #include "core/store/IdStore.h"
 
 #include "core/store/NodePool.h"
+#include "core/store/RadixSort.h"
 #include "core/text/CaseFold.h"
 
 #include <algorithm>
@@ -413,7 +414,10 @@ void TIdStore::SortLoadedIds() {
         for (std::size_t i = 0; i < n; ++i)
             keys.push_back({FIdKeys[i], static_cast<std::uint32_t>(IdText(FIdList[i]).size()),
                             static_cast<std::uint32_t>(i)});
-        std::sort(keys.begin(), keys.end());
+        // By key, then length; the keys are made in list order, so equal ones keep it.
+        RadixSortStable(keys, 9, [](const IdSortKey& k, int b) {
+            return b == 0 ? k.Len : static_cast<std::uint32_t>(k.Key >> (8 * (b - 1)));
+        });
         for (std::size_t i = 0; i < n; ++i)
             FIdKeys[i] = keys[i].Key;
         Reorder(FIdList, keys);
@@ -432,8 +436,8 @@ void TIdStore::SortLoadedHandles() const {
     // Sorted by a 16-byte key (the first 12 folded bytes and the entry's place), so that the
     // sort itself reads no record; runs of entries whose first 12 bytes are equal are then
     // ordered by their whole keys, and the list is put into the order found in place. The
-    // sort's own memory is 16 bytes an entry (plus a run's whole keys): the order may be
-    // built while the window is up, where every byte counts towards the peak.
+    // sort's own memory is 32 bytes an entry (the keys and the radix sort's second copy of
+    // them, plus a run's whole keys), against the 651 of each record.
     struct PrefixKey {
         std::uint64_t Word;
         std::uint32_t Next;
@@ -462,7 +466,10 @@ void TIdStore::SortLoadedHandles() const {
         }
         if (sorted)
             return;
-        std::sort(keys.begin(), keys.end());
+        // By the 12 bytes; the keys are made in list order, so equal ones keep it.
+        RadixSortStable(keys, 12, [](const PrefixKey& k, int b) {
+            return b < 4 ? k.Next >> (8 * b) : static_cast<std::uint32_t>(k.Word >> (8 * (b - 4)));
+        });
         std::vector<HandleSortKey> whole; // one run's keys, read while the list is unchanged
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
