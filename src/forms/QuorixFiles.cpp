@@ -61,11 +61,11 @@ void TQuorixForm::ShowUnsavedMark() {
 }
 
 LoadResult TQuorixForm::LoadWithStartLoad(const LoadProgress& progress) {
-    // The start-up file may already be read: only the first load looks, and takes the
-    // records when they are of this file and read by now. Else the reading is given up (its
-    // records freed) and the file read here, without waiting for a low-priority thread.
+    // The start-up file is read on a thread of its own: only the first load looks, and when
+    // it is this file, waits for the reading (the splash's bar moving meanwhile) and takes its
+    // records. Else the reading is given up (its records freed) and the file read here.
     const std::shared_ptr<BackgroundLoad> early = std::move(FStartLoad);
-    if (early && early->Path() == DataFileName && early->Ready())
+    if (early && early->Path() == DataFileName && early->WaitReady(progress))
         return early->TakeInto(Store);
     if (early)
         early->Abandon();
