@@ -2,8 +2,23 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
+
+#include <vector>
 
 namespace quorix::res {
+namespace {
+
+// Reads one of the resources' PNG files as PNG, without asking every image plugin first
+// whether it reads the file (which loads them all).
+QImage ReadPng(const QString& file) {
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
 
 QString ArtworkPath(const char* path, qreal ratio) {
     const QString nominal = QString::fromLatin1(path);
@@ -16,7 +31,7 @@ QString ArtworkPath(const char* path, qreal ratio) {
 
 QImage ArtworkImage(const char* path, qreal ratio) {
     const QString file = ArtworkPath(path, ratio);
-    QImage image(file);
+    QImage image = file.endsWith(QLatin1String(".png")) ? ReadPng(file) : QImage(file);
     if (file.endsWith(QLatin1String("@2x.png")))
         image.setDevicePixelRatio(2.0);
     return image;
@@ -31,9 +46,16 @@ QString ProgramIconPng(int size) {
 }
 
 QIcon ProgramIcon() {
+    // Decoded once: the windows, the tray and the help page share the images.
+    static const std::vector<QImage> images = [] {
+        std::vector<QImage> out;
+        for (int size : kProgramIconSizes)
+            out.push_back(ReadPng(ProgramIconPng(size)));
+        return out;
+    }();
     QIcon icon;
-    for (int size : kProgramIconSizes)
-        icon.addFile(ProgramIconPng(size), QSize(size, size));
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 

@@ -17,11 +17,11 @@ constexpr std::chrono::seconds kLockWait{10};
 } // namespace
 
 LoadResult DataDocument::Load(const LoadProgress& progress, std::shared_ptr<BackgroundLoad> early) {
-    // The start-up file may already be read: its records are taken when they are of this
-    // file and read by now. Else the reading is given up (its records freed) and the file
-    // read here, without waiting for a low-priority thread.
+    // The start-up file is read on a thread of its own: when it is this file, the load waits
+    // for the reading (the progress moving meanwhile) and takes its records. Else the reading
+    // is given up (its records freed) and the file read here.
     LoadResult r;
-    if (early && early->Path() == FileName && early->Ready()) {
+    if (early && early->Path() == FileName && early->WaitReady(progress)) {
         r = early->TakeInto(Store);
     } else {
         if (early)

@@ -104,8 +104,8 @@ public:
     bool Unsaved() const { return Edited || StampChanged; }
 
     // --- loading
-    // Loads FileName into the store, taking `early` (the start-up read) when it is of this
-    // file and read by now; else it is given up. Then the load is the base of the next merge.
+    // Loads FileName into the store, taking `early` (the start-up read, waited for) when it
+    // is of this file; else it is given up. Then the load is the base of the next merge.
     LoadResult Load(const LoadProgress& progress = {},
                     std::shared_ptr<BackgroundLoad> early = nullptr);
     // Another file (or new data, empty) from now on: the store emptied, nothing unsaved.

@@ -2,11 +2,11 @@
 
 #include "core/store/NodePool.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <new>
-#include <sys/resource.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace quorix {
@@ -26,26 +26,55 @@ BackgroundLoad::~BackgroundLoad() {
 }
 
 void BackgroundLoad::Run() {
-    // The lowest priority for this thread alone (a thread's own nice value on Linux); where
-    // that is refused, the reading simply competes as any thread does.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
     // Pages are mapped in as the reading writes them, never by one long populate call that
-    // would hold the memory-map lock while this thread waits for the processor.
+    // would hold the memory-map lock while the window's thread loads its libraries.
     const NoPrefaultHere touchAsWritten;
     LoadResult r;
     try {
-        r = LoadDataFile(FPath, FStore, {}, FStop);
+        const LoadProgress progress = [this](std::int64_t done, std::int64_t total) {
+            FTotal.store(total, std::memory_order_relaxed);
+            FDone.store(done, std::memory_order_relaxed);
+        };
+        r = LoadDataFile(FPath, FStore, progress, FStop);
+        // Both orders are made here, off the window's thread.
+        if (!FStop.load(std::memory_order_relaxed))
+            FStore.BuildHandleOrder();
     } catch (const std::bad_alloc&) {
         r.Fail(IoStatus::ReadError, ENOMEM, ReadErrorMessage(ENOMEM));
     }
     FResult = std::move(r);
     int reading = Reading;
-    if (!FState.compare_exchange_strong(reading, Read, std::memory_order_acq_rel))
+    const bool read = FState.compare_exchange_strong(reading, Read, std::memory_order_acq_rel);
+    { const std::lock_guard<std::mutex> lock(FMutex); }
+    FDoneSignal.notify_all();
+    if (!read)
         FreeRecords(); // given up meanwhile: the records go now, not at the end
 }
 
 bool BackgroundLoad::Ready() const {
     return FState.load(std::memory_order_acquire) == Read;
+}
+
+bool BackgroundLoad::WaitReady(const LoadProgress& progress) {
+    if (!Started())
+        return false;
+    std::unique_lock<std::mutex> lock(FMutex);
+    while (FState.load(std::memory_order_acquire) == Reading) {
+        FDoneSignal.wait_for(lock, std::chrono::milliseconds(50));
+        if (progress && FState.load(std::memory_order_acquire) == Reading) {
+            lock.unlock();
+            const std::int64_t done = FDone.load(std::memory_order_relaxed);
+            progress(done, std::max(done, FTotal.load(std::memory_order_relaxed)));
+            lock.lock();
+        }
+    }
+    if (FState.load(std::memory_order_acquire) != Read)
+        return false;
+    if (progress) {
+        const std::int64_t done = FDone.load(std::memory_order_relaxed);
+        progress(done, done);
+    }
+    return true;
 }
 
 LoadResult BackgroundLoad::TakeInto(TIdStore& store) {

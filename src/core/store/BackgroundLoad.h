@@ -1,18 +1,20 @@
 #pragma once
 // A data file read on a thread of its own while the program starts. Reading 65,534 records
-// means mapping and zeroing 43 MB and copying the file into it; the window's own start-up
-// (the window system, fonts, controls) needs none of that, so the reading runs beside it, at
-// the lowest priority: it takes the time the window's thread spends waiting (on the display
-// server, on the disk) and leaves it the processor otherwise.
+// means mapping 43 MB and copying the file into it, then sorting both orders; the window's own
+// start-up (the window system, fonts, controls) needs none of that, so the reading runs beside
+// it, on the other core where there is one.
 //
-// The window takes the records if they are read by the time it needs them; if not (a busy
-// machine, a slow disk), it gives the reading up and reads the file itself at its own
-// priority rather than wait for a thread that may hardly run. What was read is in the page
-// cache by then, so little is lost.
+// The window waits for the records when it needs them before the reading is done, moving the
+// splash's bar meanwhile: the reading runs at the window's own priority, so it takes no
+// longer than the window would take to read the file itself, and the records are never read
+// twice (two copies of them at once) on a busy machine.
 #include "core/store/DataFile.h"
 #include "core/store/IdStore.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,11 @@ public:
     // True when the records are read and not yet taken or given up. Never waits.
     bool Ready() const;
 
+    // Waits until the reading is done, giving `progress` (when set) the records read so far
+    // about every 50 ms and once at the end, as a load on this thread would. True when the
+    // records are then Ready(); false at once when they were given up or taken.
+    bool WaitReady(const LoadProgress& progress = {});
+
     // When Ready(), moves the records into `store` (one reset for its observer, as one load
     // gives) with the result LoadDataFile would have given, and never waits for the thread.
     // Otherwise (not read yet, given up, taken before) changes nothing and says so as a read
@@ -54,6 +61,9 @@ private:
     LoadResult FResult; // likewise
     std::atomic<int> FState{Reading};
     std::atomic<bool> FStop{false};
+    std::atomic<std::int64_t> FDone{0}, FTotal{0}; // the reading's progress
+    std::mutex FMutex;                             // with FDoneSignal: the reading ended
+    std::condition_variable FDoneSignal;
     std::thread FThread;
 };
 

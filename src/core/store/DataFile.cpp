@@ -190,6 +190,7 @@ LoadResult ReadDataFile(ByteSource& src, const std::string& name, TIdStore& stor
                                      want, got);
                 const std::size_t whole = got / TIdRecord::kSize;
                 atEnd = whole < want;
+                store.KeyLoaded(done, whole);
                 done += whole;
                 for (std::size_t i = 0; i < whole; ++i) {
                     ++counter;

@@ -1,6 +1,7 @@
 #include "core/store/IdStore.h"
 
 #include "core/store/NodePool.h"
+#include "core/store/RadixSort.h"
 #include "core/text/CaseFold.h"
 
 #include <algorithm>
@@ -285,6 +286,7 @@ void TIdStore::AllDataClear() {
     FIdList.clear();
     FHandleCombo.clear();
     FIdKeys.clear();
+    FHandlePrefixes.clear();
     FPool->Clear();
     if (FObserver && !FLoading)
         FObserver->AfterReset();
@@ -295,6 +297,7 @@ void TIdStore::BeginLoad() {
         FObserver->BeforeReset();
     // Whatever was loaded before gets its order now, so that the new records can join it.
     BuildHandleOrder();
+    FHandlePrefixes.clear();
     ClearBase();
     FLoading = true;
 }
@@ -376,7 +379,36 @@ TIdStore::LoadRun TIdStore::ReserveLoaded(std::size_t n) {
     Prefault(FIdKeys.data() + FIdKeys.size(), n * sizeof(std::uint64_t));
     FRun = FPool->NewRun(n);
     FRunSize = n;
+    FRunBase = FIdList.size();
+    FHandlePrefixes.clear();
+    if (FRunBase == 0) {
+        try {
+            FHandlePrefixes.reserve(n);
+        } catch (const std::bad_alloc&) {
+            // The handle order makes its keys itself.
+        }
+    }
     return {n != 0 ? FRun->Rec.FRec.Bytes.data() : nullptr, sizeof(TIdNode)};
+}
+
+void TIdStore::KeyLoaded(std::size_t from, std::size_t count) {
+    if (!FRun || from > FRunSize)
+        return;
+    count = std::min(count, FRunSize - from);
+    // Only in order, after the keys of every entry before (ReserveLoaded made the room).
+    if (FIdKeys.size() != FRunBase + from || FIdKeys.capacity() < FRunBase + from + count)
+        return;
+    const bool handles = FRunBase == 0 && FHandlePrefixes.size() == from &&
+                         FHandlePrefixes.capacity() >= from + count;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const TIdNode* node = FRun + i;
+        FIdKeys.push_back(IdKey(node->Rec.ID()));
+        if (handles) {
+            const HandleSortKey k = MakeHandleKey(node->Rec.Handle(), 0);
+            FHandlePrefixes.push_back({k.Words[0], static_cast<std::uint32_t>(k.Words[1] >> 32),
+                                       static_cast<std::uint32_t>(i)});
+        }
+    }
 }
 
 void TIdStore::CommitLoaded(std::size_t used) {
@@ -393,17 +425,18 @@ void TIdStore::CommitLoaded(std::size_t used) {
 
 void TIdStore::SortLoadedIds() {
     const std::size_t n = FIdList.size();
-    // The room for every key was made with the room for its entry.
+    // Entries before FIdKeys' end have their keys (those loaded before, and those KeyLoaded
+    // made); the room for every key was made with the room for its entry.
+    const std::size_t keyed = std::min(FIdKeys.size(), n);
     FIdKeys.resize(n);
-    bool sorted = true;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = keyed; i < n; ++i)
         FIdKeys[i] = IdKey(IdText(FIdList[i]));
-        if (i > 0 && sorted &&
-            (FIdKeys[i] < FIdKeys[i - 1] ||
-             (FIdKeys[i] == FIdKeys[i - 1] &&
-              IdText(FIdList[i]).size() < IdText(FIdList[i - 1]).size())))
+    bool sorted = true;
+    for (std::size_t i = 1; i < n && sorted; ++i)
+        if (FIdKeys[i] < FIdKeys[i - 1] ||
+            (FIdKeys[i] == FIdKeys[i - 1] &&
+             IdText(FIdList[i]).size() < IdText(FIdList[i - 1]).size()))
             sorted = false;
-    }
     if (sorted)
         return; // a saved file lists its records by ID
     try {
@@ -411,9 +444,27 @@ void TIdStore::SortLoadedIds() {
         keys.reserve(n);
         Prefault(keys.data(), n * sizeof(IdSortKey));
         for (std::size_t i = 0; i < n; ++i)
-            keys.push_back({FIdKeys[i], static_cast<std::uint32_t>(IdText(FIdList[i]).size()),
-                            static_cast<std::uint32_t>(i)});
-        std::sort(keys.begin(), keys.end());
+            keys.push_back({FIdKeys[i], 0, static_cast<std::uint32_t>(i)});
+        // By key; the keys are made in list order, so equal ones keep it.
+        RadixSortStable(keys, 8, [](const IdSortKey& k, int b) {
+            return static_cast<std::uint32_t>(k.Key >> (8 * b));
+        });
+        // Equal keys (IDs equal with case ignored, or differing in trailing zero bytes): the
+        // shorter first, as the folded comparison has it, else in list order.
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            while (j < n && keys[j].Key == keys[i].Key)
+                ++j;
+            if (j - i > 1) {
+                for (std::size_t m = i; m < j; ++m)
+                    keys[m].Len = static_cast<std::uint32_t>(IdText(FIdList[keys[m].Index]).size());
+                std::stable_sort(
+                    keys.begin() + static_cast<std::ptrdiff_t>(i),
+                    keys.begin() + static_cast<std::ptrdiff_t>(j),
+                    [](const IdSortKey& a, const IdSortKey& b) { return a.Len < b.Len; });
+            }
+            i = j;
+        }
         for (std::size_t i = 0; i < n; ++i)
             FIdKeys[i] = keys[i].Key;
         Reorder(FIdList, keys);
@@ -432,37 +483,47 @@ void TIdStore::SortLoadedHandles() const {
     // Sorted by a 16-byte key (the first 12 folded bytes and the entry's place), so that the
     // sort itself reads no record; runs of entries whose first 12 bytes are equal are then
     // ordered by their whole keys, and the list is put into the order found in place. The
-    // sort's own memory is 16 bytes an entry (plus a run's whole keys): the order may be
-    // built while the window is up, where every byte counts towards the peak.
-    struct PrefixKey {
-        std::uint64_t Word;
-        std::uint32_t Next;
-        std::uint32_t Index;
-        bool operator<(const PrefixKey& o) const {
-            if (Word != o.Word)
-                return Word < o.Word;
-            if (Next != o.Next)
-                return Next < o.Next;
-            return Index < o.Index;
-        }
+    // sort's own memory is 32 bytes an entry (the keys and the radix sort's second copy of
+    // them, plus a run's whole keys), against the 651 of each record.
+    using PrefixKey = HandlePrefix;
+    // The full comparison of two entries' handles, for entries whose first 12 bytes agree.
+    const auto wholeLess = [this](std::size_t a, std::size_t b) {
+        const HandleSortKey ka = MakeHandleKey(HandleText(FHandleCombo[a]), 0);
+        const HandleSortKey kb = MakeHandleKey(HandleText(FHandleCombo[b]), 0);
+        return ka < kb; // Index 0 in both: equal handles compare equal
     };
     try {
+        // The keys KeyLoaded made while reading, if any; the rest are made here.
         std::vector<PrefixKey> keys;
+        // (Made for this list in this order: entry i's key has place i.)
+        if (FHandlePrefixes.size() <= n &&
+            (FHandlePrefixes.empty() || FHandlePrefixes.back().Index == FHandlePrefixes.size() - 1))
+            keys.swap(FHandlePrefixes);
+        FHandlePrefixes.clear();
+        FHandlePrefixes.shrink_to_fit();
+        const std::size_t made = keys.size();
         keys.reserve(n);
-        Prefault(keys.data(), n * sizeof(PrefixKey));
+        Prefault(keys.data() + made, (n - made) * sizeof(PrefixKey));
+        for (std::size_t i = made; i < n; ++i) {
+            const HandleSortKey k = MakeHandleKey(HandleText(FHandleCombo[i]), 0);
+            keys.push_back({k.Words[0], static_cast<std::uint32_t>(k.Words[1] >> 32),
+                            static_cast<std::uint32_t>(i)});
+        }
         bool sorted = true;
-        HandleSortKey previous{};
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto index = static_cast<std::uint32_t>(i);
-            const HandleSortKey k = MakeHandleKey(HandleText(FHandleCombo[i]), index);
-            keys.push_back({k.Words[0], static_cast<std::uint32_t>(k.Words[1] >> 32), index});
-            if (i > 0 && k < previous)
-                sorted = false;
-            previous = k;
+        for (std::size_t i = 1; i < n && sorted; ++i) {
+            const PrefixKey& a = keys[i - 1];
+            const PrefixKey& b = keys[i];
+            if (b.Word != a.Word || b.Next != a.Next)
+                sorted = b.Word > a.Word || (b.Word == a.Word && b.Next > a.Next);
+            else
+                sorted = !wholeLess(i, i - 1);
         }
         if (sorted)
             return;
-        std::sort(keys.begin(), keys.end());
+        // By the 12 bytes; the keys are made in list order, so equal ones keep it.
+        RadixSortStable(keys, 12, [](const PrefixKey& k, int b) {
+            return b < 4 ? k.Next >> (8 * b) : static_cast<std::uint32_t>(k.Word >> (8 * (b - 4)));
+        });
         std::vector<HandleSortKey> whole; // one run's keys, read while the list is unchanged
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
@@ -520,6 +581,7 @@ void TIdStore::TakeLoaded(TIdStore& loaded) {
     std::swap(FHandleOrderPending, loaded.FHandleOrderPending);
     std::swap(FKnownHandleNode, loaded.FKnownHandleNode);
     std::swap(FIdKeys, loaded.FIdKeys);
+    std::swap(FHandlePrefixes, loaded.FHandlePrefixes);
     if (FObserver)
         FObserver->AfterReset();
 }
@@ -531,6 +593,8 @@ void TIdStore::FinishLoad() {
         FIdList[i]->IdIndex = static_cast<std::int32_t>(i);
     // The handles are sorted when first needed.
     FHandleOrderPending = n > 1;
+    if (!FHandleOrderPending)
+        FHandlePrefixes.clear();
     FKnownHandleNode = nullptr;
     if (n == 1)
         FHandleCombo[0]->HandleIndex = 0;

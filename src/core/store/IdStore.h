@@ -145,6 +145,10 @@ public:
         std::size_t Stride;
     };
     LoadRun ReserveLoaded(std::size_t n);
+    // Makes the sort keys of the run's records [from, from + count), which the reader has just
+    // filled, in order: while their bytes are still in the processor's cache, so that
+    // FinishLoad and the handle order need not read every record once more.
+    void KeyLoaded(std::size_t from, std::size_t count);
     void CommitLoaded(std::size_t used);
     void FinishLoad();
     // Takes the records of `loaded`, a store that a load filled elsewhere (another thread),
@@ -223,6 +227,15 @@ private:
     bool FLoading = false;
     TIdNode* FRun = nullptr; // the nodes ReserveLoaded handed out, until CommitLoaded
     std::size_t FRunSize = 0;
+    std::size_t FRunBase = 0; // the run's first place in both lists
+    // The handles' first 12 folded bytes and places, made by KeyLoaded for the handle order
+    // of a load into an empty store; in HandleCombo's order while it is to be built.
+    struct HandlePrefix {
+        std::uint64_t Word;
+        std::uint32_t Next;
+        std::uint32_t Index;
+    };
+    mutable std::vector<HandlePrefix> FHandlePrefixes;
 
     // The journal of the base (see KeepBase).
     bool FBaseKept = false;

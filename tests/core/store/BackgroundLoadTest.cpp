@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace quorix;
@@ -208,4 +209,41 @@ TEST(BackgroundLoad, ALoadStopsAtItsNextReadOnceToldTo) {
     r = LoadDataFile(path, whole, {}, stop);
     EXPECT_TRUE(r.Ok());
     EXPECT_EQ(whole.Count(), 3000);
+}
+
+TEST(BackgroundLoad, WaitingGivesTheRecordsInBothOrdersWithTheReadingsProgress) {
+    TempDir dir;
+    const std::string path = dir.File("data.dat");
+    WriteAll(path, ManyRecords(3000));
+    TIdStore expected;
+    ASSERT_TRUE(LoadDataFile(path, expected).Ok());
+
+    BackgroundLoad early(path);
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    ASSERT_TRUE(early.WaitReady(
+        [&](std::int64_t done, std::int64_t total) { seen.emplace_back(done, total); }));
+    // The bar ends full: every record and the header read.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(std::int64_t{3001}, std::int64_t{3001}));
+    for (const auto& [done, total] : seen)
+        EXPECT_LE(done, total);
+    TIdStore store;
+    ASSERT_TRUE(early.TakeInto(store).Ok());
+    // The handle order was made on the reading's thread.
+    EXPECT_FALSE(store.HandleOrderPending());
+    EXPECT_EQ(Listing(store), Listing(expected));
+    // Taken: a second wait has nothing to wait for.
+    EXPECT_FALSE(early.WaitReady());
+}
+
+TEST(BackgroundLoad, WaitingForAReadingGivenUpEndsAtOnce) {
+    TempDir dir;
+    const std::string path = dir.File("data.dat");
+    WriteAll(path, ManyRecords(3000));
+    BackgroundLoad early(path);
+    early.Abandon();
+    int calls = 0;
+    EXPECT_FALSE(early.WaitReady([&](std::int64_t, std::int64_t) { ++calls; }));
+    EXPECT_FALSE(early.Ready());
+    EXPECT_EQ(calls, 0);
 }

@@ -397,3 +397,50 @@ TEST(DataFileScan, SeesTheRecordsAndFailuresThatLoadingSees) {
     EXPECT_EQ(r.Status, IoStatus::Missing);
     EXPECT_EQ(r.Message, "ﾃﾞｰﾀﾌｧｲﾙﾌｧｲﾙ[" + missing + "]がありません。");
 }
+
+TEST(DataFileRead, ReadingOrdersOddTextsAsInsertingOneByOne) {
+    // IDs and handles that fold, repeat, share long beginnings or end in zero bytes, out of
+    // order, read from a file in more than one piece: both orders as Insert gives them.
+    const std::vector<std::string> ids = {
+        "abc00001", "ABC00001", "ZZZ99999", "AAA00000", std::string("ABC\0", 4),
+        "ABC",      "aBc00001", "_",        "\x82\x60", "\x82\x81",
+        "",         "ABC00001"};
+    const std::vector<std::string> handles = {"ﾊﾝﾄﾞﾙ0000000001",
+                                              "ﾊﾝﾄﾞﾙ0000000000",
+                                              "b",
+                                              "B",
+                                              "",
+                                              std::string("a\0", 2),
+                                              "a",
+                                              "\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60x",
+                                              "\x82\x81\x82\x81\x82\x81\x82\x81\x82\x81\x82\x81",
+                                              "_",
+                                              "ﾊﾝﾄﾞﾙ0000000001",
+                                              "z"};
+    std::string bytes = Header(651, "v1.22");
+    TIdStore inserted;
+    for (int i = 0; i < 2100; ++i) {
+        const std::string& id = ids[static_cast<std::size_t>(i * 7) % ids.size()];
+        const std::string& handle = handles[static_cast<std::size_t>(i * 5) % handles.size()];
+        const std::string last = std::to_string(i);
+        bytes += Rec651(id, handle, "", last);
+        TIdRecord r;
+        r.Set(Field::ID, id);
+        r.Set(Field::Handle, handle);
+        r.Set(Field::LastPick, last);
+        inserted.Insert(r);
+    }
+    TempDir dir;
+    const std::string path = dir.File("odd.dat");
+    WriteAll(path, bytes);
+    TIdStore loaded;
+    ASSERT_TRUE(LoadDataFile(path, loaded).Ok());
+    ASSERT_EQ(loaded.Count(), inserted.Count());
+    for (int i = 0; i < loaded.Count(); ++i) {
+        ASSERT_EQ(loaded.IdAt(i)->Rec.Record().Bytes, inserted.IdAt(i)->Rec.Record().Bytes) << i;
+        ASSERT_EQ(loaded.HandleAt(i)->Rec.Record().Bytes, inserted.HandleAt(i)->Rec.Record().Bytes)
+            << i;
+        ASSERT_EQ(loaded.FindID(loaded.IdAt(i)->Rec.ID()),
+                  inserted.FindID(inserted.IdAt(i)->Rec.ID()));
+    }
+}
