@@ -18,6 +18,7 @@ QObject* NewWindowPlaceTest();
 QObject* NewQtTranslationsTest();
 QObject* NewPickNoticeTest();
 QObject* NewOneCopyTest();
+QObject* NewPreparedBoxTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
@@ -29,9 +30,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     quorix::InstallFontSubstitutes();
     int failed = 0;
-    for (auto* make : {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
-                       NewHelpAboutTest, NewHighDensityTest, NewWindowPlaceTest,
-                       NewQtTranslationsTest, NewPickNoticeTest, NewOneCopyTest}) {
+    for (auto* make :
+         {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
+          NewHelpAboutTest, NewHighDensityTest, NewWindowPlaceTest, NewQtTranslationsTest,
+          NewPickNoticeTest, NewOneCopyTest, NewPreparedBoxTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
