@@ -66,6 +66,8 @@ TEST_PACKAGES=(
   "clang-$CLANG" "libclang-rt-$CLANG-dev" "libfuzzer-$CLANG-dev"
   # end-to-end harness: X server, window manager, tray, real X clients
   xvfb xauth openbox tint2 xdotool xclip x11-utils wmctrl imagemagick dbus-x11 python3
+  # the question latency benchmark: its X event watcher and bare listener (XFixes)
+  libxfixes-dev
   at-spi2-core gir1.2-atspi-2.0 python3-gi
   # the same in a headless Wayland session: compositor with Xwayland and a bar (tray host),
   # notification server, a native window, Wayland clipboard clients, screenshots;

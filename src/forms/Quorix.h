@@ -259,6 +259,10 @@ public:
     // forward with the token the notification server gave.
     void NoticeIfHidden(const QString& summary, const QString& body);
     void PickNoticeActivated(const QString& activationToken);
+    // The question a pass asks of a new ID is made ready ahead of need, so that it comes
+    // at once: after the window's first paint (or, started out of sight, as the event loop
+    // falls idle), and again after each time it was asked.
+    void PrepareNewIdQuestion();
 
     // --- registering, editing, deleting (QuorixRecords.cpp)
     // Empties the entry dialog's edits and puts the current titles on its labels.

@@ -22,12 +22,14 @@
 #include "components/PnlBtn.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -74,6 +76,41 @@ void TraceNoAnswer() {
     std::fflush(stderr);
 }
 
+// The question of a copied text with one new ID.
+QString NewIdQuestion() {
+    return QStringLiteral("新規IDです。登録しますか？");
+}
+
+// Runs `then` once the window has painted for the first time and the event loop has nothing
+// else pending; at once (as the loop falls idle) when the window starts out of sight.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> then)
+        : QObject(&window), FWindow(window), FThen(std::move(then)) {
+        if (window.isVisible() && !window.isMinimized())
+            window.installEventFilter(this);
+        else
+            Run();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &FWindow && event->type() == QEvent::Paint) {
+            FWindow.removeEventFilter(this);
+            Run();
+        }
+        return false;
+    }
+
+private:
+    void Run() {
+        QTimer::singleShot(0, this, [this] {
+            FThen();
+            deleteLater();
+        });
+    }
+    QWidget& FWindow;
+    std::function<void()> FThen;
+};
+
 // How long after the request to come forward the window is looked at.
 constexpr int kFrontCheckMs = 300;
 
@@ -113,6 +150,12 @@ void TQuorixForm::PickNoticeActivated(const QString& activationToken) {
         return;
     }
     BringForward(activationToken);
+}
+
+void TQuorixForm::PrepareNewIdQuestion() {
+    new AfterFirstPaint(*this, [this] {
+        FPrompt.PrepareMessageBox(BoxKind::Confirmation, NewIdQuestion(), BoxButtons::OkCancel);
+    });
 }
 
 void TQuorixForm::PickTimerTimer() {
@@ -197,8 +240,8 @@ void TQuorixForm::PickTimerTimer() {
     SearchButton->SetTag(0);
     PickNo->setText(QStringLiteral("1"));
     AllSearchClick();
-    if (FPrompt.MessageBox(BoxKind::Confirmation, QStringLiteral("新規IDです。登録しますか？"),
-                           BoxButtons::OkCancel) != BoxAnswer::Ok)
+    if (FPrompt.MessageBox(BoxKind::Confirmation, NewIdQuestion(), BoxButtons::OkCancel) !=
+        BoxAnswer::Ok)
         return;
     InputFormDataClear();
     InputForm->HandlePanel->SetBytes(ResultList::LineHandle(line));

@@ -38,6 +38,7 @@ void FinishStartUp(TQuorixForms& forms) {
     // The handle order of the data file loaded at start-up is built once the window has
     // painted, rather than before (a use of it meanwhile builds it at once).
     forms.QuorixForm->installEventFilter(new HandleOrderAfterPaint(*forms.QuorixForm));
+    forms.QuorixForm->PrepareNewIdQuestion();
     // Start-up is over: the splash goes now, also when the main window took no activation
     // (started minimised, or a window manager that withholds the focus), as it would
     // otherwise stay on top.

@@ -1,5 +1,6 @@
 #include "platform/QtUserPrompt.h"
 
+#include "platform/MessageBoxes.h"
 #include "platform/dbus/DBusNotifications.h"
 
 #include <QApplication>
@@ -79,31 +80,11 @@ QWidget* QtUserPrompt::DialogParent() const {
     return nullptr;
 }
 
-namespace {
-
-QMessageBox::Icon IconOf(BoxKind kind) {
-    switch (kind) {
-    case BoxKind::Warning:
-        return QMessageBox::Warning;
-    case BoxKind::Error:
-        return QMessageBox::Critical;
-    case BoxKind::Information:
-        return QMessageBox::Information;
-    case BoxKind::Confirmation:
-        return QMessageBox::Question;
-    case BoxKind::Plain:
-        break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-} // namespace
-
 void QtUserPrompt::Notice(BoxKind kind, const QString& summary, const QString& text) {
     if (NotifyDesktop(summary, text))
         return;
     // A box of its own that nobody waits for: the program goes on while it is open.
-    auto* box = new QMessageBox(IconOf(kind), BoxCaption(kind), text, QMessageBox::NoButton,
+    auto* box = new QMessageBox(BoxIcon(kind), BoxCaption(kind), text, QMessageBox::NoButton,
                                 DialogParent());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -114,70 +95,19 @@ void QtUserPrompt::Notice(BoxKind kind, const QString& summary, const QString& t
     box->show();
 }
 
+void QtUserPrompt::PrepareMessageBox(BoxKind kind, const QString& text, BoxButtons buttons) {
+    // Asked over the main window, which a question brings forward first.
+    FSpare.Prepare(kind, text, buttons, FParent);
+}
+
 BoxAnswer QtUserPrompt::MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (kind) {
-    case BoxKind::Warning:
-        icon = QMessageBox::Warning;
-        break;
-    case BoxKind::Error:
-        icon = QMessageBox::Critical;
-        break;
-    case BoxKind::Information:
-        icon = QMessageBox::Information;
-        break;
-    case BoxKind::Confirmation:
-        icon = QMessageBox::Question;
-        break;
-    case BoxKind::Plain:
-        break;
-    }
-    QMessageBox box(icon, BoxCaption(kind), text, QMessageBox::NoButton, DialogParent());
-    QPushButton* ok = nullptr;
-    QPushButton* cancel = nullptr;
-    QPushButton* yes = nullptr;
-    QPushButton* no = nullptr;
-    switch (buttons) {
-    case BoxButtons::Ok:
-        ok = box.addButton(QString::fromUtf8(kButtonOk), QMessageBox::AcceptRole);
-        box.setEscapeButton(ok);
-        break;
-    case BoxButtons::OkCancel:
-        ok = box.addButton(QString::fromUtf8(kButtonOk), QMessageBox::AcceptRole);
-        cancel = box.addButton(QString::fromUtf8(kButtonCancel), QMessageBox::RejectRole);
-        box.setEscapeButton(cancel);
-        break;
-    case BoxButtons::YesNo:
-        yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
-        no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
-        break;
-    case BoxButtons::YesNoDefaultNo:
-        yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
-        no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
-        box.setEscapeButton(no);
-        break;
-    case BoxButtons::YesNoCancel:
-        yes = box.addButton(QString::fromUtf8(kButtonYes), QMessageBox::YesRole);
-        no = box.addButton(QString::fromUtf8(kButtonNo), QMessageBox::NoRole);
-        cancel = box.addButton(QString::fromUtf8(kButtonCancel), QMessageBox::RejectRole);
-        box.setEscapeButton(cancel);
-        break;
-    }
-    box.setDefaultButton(ok ? ok : buttons == BoxButtons::YesNoDefaultNo ? no : yes);
+    const MadeBox made = FSpare.Take(kind, text, buttons, DialogParent());
     {
         FocusBack back(DialogParent());
-        box.exec();
+        made.Box->exec();
     }
-    QAbstractButton* clicked = box.clickedButton();
-    if (clicked && clicked == ok)
-        return BoxAnswer::Ok;
-    if (clicked && clicked == cancel)
-        return BoxAnswer::Cancel;
-    if (clicked && clicked == yes)
-        return BoxAnswer::Yes;
-    if (clicked && clicked == no)
-        return BoxAnswer::No;
-    return BoxAnswer::Closed;
+    FSpare.Closed();
+    return made.Answer();
 }
 
 std::optional<QString> QtUserPrompt::InputBox(const QString& caption, const QString& prompt,

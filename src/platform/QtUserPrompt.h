@@ -1,5 +1,6 @@
 #pragma once
 // The user prompts on screen: QMessageBox, QInputDialog and Qt's own file dialogs.
+#include "platform/MessageBoxes.h"
 #include "platform/UserPrompt.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@ public:
 
     void Beep() override;
     BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    void PrepareMessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
     void Notice(BoxKind kind, const QString& summary, const QString& text) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& initial) override;
@@ -26,6 +28,7 @@ private:
     std::optional<QString> RunFileDialog(const FileDialogOptions& options, bool save);
 
     QPointer<QWidget> FParent;
+    SpareBox FSpare;
 };
 
 // "QuorixWﾃﾞｰﾀ|*.dat" as Qt writes a name filter: "QuorixWﾃﾞｰﾀ (*.dat)". Several pairs

@@ -37,8 +37,18 @@ int ScriptedPrompt::BeepCount() const {
     return n;
 }
 
+void ScriptedPrompt::PrepareMessageBox(BoxKind kind, const QString& text, BoxButtons buttons) {
+    PromptEvent e;
+    e.What = PromptEvent::Type::Box;
+    e.Kind = kind;
+    e.Buttons = buttons;
+    e.Text = text;
+    FPrepared.push_back(e);
+}
+
 void ScriptedPrompt::Clear() {
     FEvents.clear();
+    FPrepared.clear();
     FBoxAnswers.clear();
     FInputAnswers.clear();
     FFileAnswers.clear();

@@ -45,6 +45,8 @@ public:
     // The texts of the notices given (which hold nothing up), in order.
     QStringList NoticeTexts() const;
     int BeepCount() const;
+    // The boxes made ready ahead of need, in order (kind, text and buttons; not prompts).
+    const std::vector<PromptEvent>& Prepared() const { return FPrepared; }
     // Prompts that found no queued answer, and answers left unused.
     int Unexpected() const { return FUnexpected; }
     bool AllAnswersUsed() const {
@@ -55,6 +57,7 @@ public:
 
     void Beep() override;
     BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    void PrepareMessageBox(BoxKind kind, const QString& text, BoxButtons buttons) override;
     void Notice(BoxKind kind, const QString& summary, const QString& text) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& initial) override;
@@ -78,6 +81,7 @@ private:
     };
     std::deque<ModalAnswer> FModalAnswers;
     std::vector<PromptEvent> FEvents;
+    std::vector<PromptEvent> FPrepared;
     int FUnexpected = 0;
 };
 

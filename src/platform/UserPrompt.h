@@ -47,6 +47,13 @@ public:
     // The warning beep that precedes most warnings, refusals and questions.
     virtual void Beep() = 0;
     virtual BoxAnswer MessageBox(BoxKind kind, const QString& text, BoxButtons buttons) = 0;
+    // Makes ready ahead of need the box that MessageBox would show for this question, so
+    // that asking it later shows it at once. Prompts that make no boxes have nothing to do.
+    virtual void PrepareMessageBox(BoxKind kind, const QString& text, BoxButtons buttons) {
+        (void)kind;
+        (void)text;
+        (void)buttons;
+    }
     // A notice that holds up nothing (the clipboard watch goes on while it is shown): a
     // desktop notification where a notification server is there, else a box of `kind` that
     // is not modal. Returns at once.

@@ -12,6 +12,7 @@
 #include "forms/PickPause.h"
 #include "forms/ProBar.h"
 #include "forms/SearchPanel.h"
+#include "forms/StartUp.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -54,6 +55,38 @@ class PickTest : public QObject {
 
 private slots:
     void cleanup() { SetCurrentClock(nullptr); }
+
+    // The question of a new ID is made ready once the window has painted, or as the event
+    // loop falls idle when it starts out of sight; it is the very question a copy asks.
+    void newIdQuestionMadeReadyAsItIsAsked_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::newRow("shown") << "";
+        QTest::newRow("minimised") << "[Window]\r\nSmall=1\r\n";
+        QTest::newRow("in the tray") << "[Window]\r\nSmall=1\r\nTaskTray=1\r\n";
+    }
+    void newIdQuestionMadeReadyAsItIsAsked() {
+        QFETCH(QString, ini);
+        Program p;
+        const std::string data = p.Path("m.dat");
+        WriteData(data, {Rec("ABC00001", "one")});
+        WriteAll(p.Path("m.ini"), ini.toStdString());
+        auto forms = StartQuorix(p.Env(data));
+        QVERIFY(forms);
+        FinishStartUp(*forms);
+        QTRY_COMPARE(p.Prompt.Prepared().size(), std::size_t(1));
+        const PromptEvent ready = p.Prompt.Prepared().front();
+        TQuorixForm& f = *forms->QuorixForm;
+        f.PickTimerTimer(); // the clipboard emptied by the load
+        p.Prompt.AnswerBox(BoxAnswer::Cancel);
+        p.Clipboard.Copy(QStringLiteral("XYZ00001 Taro"), false);
+        f.PickTimerTimer();
+        QCOMPARE(p.Prompt.BoxTexts(), QStringList{QStringLiteral("新規IDです。登録しますか？")});
+        const PromptEvent& asked = p.Prompt.Events().back();
+        QCOMPARE(asked.Kind, ready.Kind);
+        QCOMPARE(asked.Text, ready.Text);
+        QCOMPARE(asked.Buttons, ready.Buttons);
+        QCOMPARE(p.Prompt.Prepared().size(), std::size_t(1));
+    }
 
     // After every kind of pass the panel is in the state of its row of the table.
     void panelStateAfterEachKindOfPass_data() {

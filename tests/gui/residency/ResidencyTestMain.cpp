@@ -19,6 +19,7 @@ QObject* NewWindowPlaceTest();
 QObject* NewQtTranslationsTest();
 QObject* NewPickNoticeTest();
 QObject* NewOneCopyTest();
+QObject* NewPreparedBoxTest();
 
 int main(int argc, char** argv) {
     quorix::TQuorixApplication app(argc, argv);
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     for (auto* make :
          {NewTaskTrayTest, NewResidencyTest, NewHotKeyOptionTest, NewPortalHotKeyTest,
           NewLoginStartPortalTest, NewHelpAboutTest, NewHighDensityTest, NewWindowPlaceTest,
-          NewQtTranslationsTest, NewPickNoticeTest, NewOneCopyTest}) {
+          NewQtTranslationsTest, NewPickNoticeTest, NewOneCopyTest, NewPreparedBoxTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }
