@@ -10,6 +10,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include <vector>
 
 namespace quorix {
 
@@ -80,12 +83,16 @@ QWidget* QtUserPrompt::DialogParent() const {
     return nullptr;
 }
 
-void QtUserPrompt::Notice(BoxKind kind, const QString& summary, const QString& text) {
-    if (NotifyDesktop(summary, text))
-        return;
-    // A box of its own that nobody waits for: the program goes on while it is open.
-    auto* box = new QMessageBox(BoxIcon(kind), BoxCaption(kind), text, QMessageBox::NoButton,
-                                DialogParent());
+namespace {
+
+bool InSight(const QWidget* window) {
+    return window->isVisible() && !window->isMinimized();
+}
+
+// A box of its own that nobody waits for: the program goes on while it is open.
+void ShowNoticeBox(BoxKind kind, const QString& text, QWidget* parent) {
+    auto* box =
+        new QMessageBox(BoxIcon(kind), BoxCaption(kind), text, QMessageBox::NoButton, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setModal(false);
@@ -93,6 +100,61 @@ void QtUserPrompt::Notice(BoxKind kind, const QString& summary, const QString& t
     box->setEscapeButton(ok);
     box->setDefaultButton(ok);
     box->show();
+}
+
+} // namespace
+
+// The notice boxes given while the window was out of sight, shown over it once it is shown.
+class HeldNotices : public QObject {
+public:
+    void Hold(QWidget* window, BoxKind kind, const QString& text) {
+        FBoxes.push_back({kind, text});
+        if (FWindow != window) {
+            if (FWindow)
+                FWindow->removeEventFilter(this);
+            FWindow = window;
+            window->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == FWindow && !FBoxes.empty() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
+            // After the window has come up: the box goes over it.
+            QTimer::singleShot(0, this, [this] { Release(); });
+        return false;
+    }
+
+private:
+    struct Box {
+        BoxKind Kind;
+        QString Text;
+    };
+    void Release() {
+        if (!FWindow || !InSight(FWindow))
+            return;
+        const std::vector<Box> boxes = std::move(FBoxes);
+        FBoxes.clear();
+        for (const Box& b : boxes)
+            ShowNoticeBox(b.Kind, b.Text, FWindow);
+    }
+
+    QPointer<QWidget> FWindow;
+    std::vector<Box> FBoxes;
+};
+
+QtUserPrompt::QtUserPrompt() : FHeld(std::make_unique<HeldNotices>()) {}
+
+QtUserPrompt::~QtUserPrompt() = default;
+
+void QtUserPrompt::Notice(BoxKind kind, const QString& summary, const QString& text) {
+    if (NotifyDesktop(summary, text))
+        return;
+    if (FParent && !InSight(FParent))
+        FHeld->Hold(FParent, kind, text);
+    else
+        ShowNoticeBox(kind, text, DialogParent());
 }
 
 void QtUserPrompt::PrepareMessageBox(BoxKind kind, const QString& text, BoxButtons buttons) {

@@ -1,11 +1,15 @@
 // A message box made ahead of need: the box shown for a prepared question is the ready one,
 // and nothing about it differs from a box made on the spot: caption, icon, text, buttons,
 // default and Esc buttons, focus, parent, modality and the answer each way of closing gives.
+// And a notice's box, held while the window is out of sight.
 #include "platform/MessageBoxes.h"
 #include "platform/QtUserPrompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -176,6 +180,44 @@ private slots:
         spare.Closed();
         QCoreApplication::processEvents();
         QVERIFY(!spare.Ready());
+    }
+
+    // A notice with no desktop notifications to take it comes as a box of its own: given
+    // while the window is out of sight (not shown yet, minimised), it waits for the window
+    // and then comes over it; given with the window in sight, it comes at once.
+    void noticeBoxWaitsForTheWindow() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected() && bus.interface() &&
+            bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")))
+            QSKIP("a notification server takes the notices here");
+        QWidget window;
+        window.setObjectName(QStringLiteral("main"));
+        QtUserPrompt prompt;
+        prompt.SetParentWindow(&window);
+        const auto boxOf = [](const QString& text) -> QMessageBox* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->text() == text)
+                    return box;
+            return nullptr;
+        };
+        prompt.Notice(BoxKind::Information, QStringLiteral("s"), QStringLiteral("before"));
+        QTest::qWait(50);
+        QVERIFY(!boxOf(QStringLiteral("before")));
+        window.showMinimized();
+        QTest::qWait(50);
+        prompt.Notice(BoxKind::Information, QStringLiteral("s"), QStringLiteral("minimised"));
+        QTest::qWait(50);
+        QVERIFY(!boxOf(QStringLiteral("before")));
+        QVERIFY(!boxOf(QStringLiteral("minimised")));
+        window.showNormal();
+        QTRY_VERIFY(boxOf(QStringLiteral("before")) && boxOf(QStringLiteral("minimised")));
+        QCOMPARE(boxOf(QStringLiteral("before"))->parentWidget(), &window);
+        QVERIFY(boxOf(QStringLiteral("minimised"))->isVisible());
+        prompt.Notice(BoxKind::Information, QStringLiteral("s"), QStringLiteral("in sight"));
+        QVERIFY(boxOf(QStringLiteral("in sight")) &&
+                boxOf(QStringLiteral("in sight"))->isVisible());
+        for (const char* text : {"before", "minimised", "in sight"})
+            delete boxOf(QString::fromUtf8(text));
     }
 };
 
